@@ -1,0 +1,59 @@
+#include "app/WendrelApp.h"
+
+#include "frame/MainFrame.h"
+#include "view/WendrelDoc.h"
+
+#include <QApplication>
+
+namespace {
+CWendrelApp* g_pApp = nullptr;
+constexpr WORD WINSOCK_VERSION_1_1 = 0x0101;
+} // namespace
+
+CWendrelApp* AfxGetApp() { return g_pApp; }
+
+CWendrelApp::CWendrelApp(int& argc, char** argv) {
+    if (QCoreApplication::instance() == nullptr)
+        m_pOwnApplication = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("wendrel"));
+    g_pApp = this;
+}
+
+CWendrelApp::~CWendrelApp() {
+    m_pMainFrame.reset();
+    m_pDoc.reset();
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+BOOL CWendrelApp::InitInstance() {
+    // Every successful start-up is matched by exactly one clean-up: at once when the layer
+    // offers another version, at exit otherwise. A failure does not stop the program; each
+    // network command reports it on its own path.
+    m_bWinSockStarted = FALSE;
+    if (WSAStartup(WINSOCK_VERSION_1_1, &m_wsaData) == 0) {
+        if (m_wsaData.wVersion == WINSOCK_VERSION_1_1)
+            m_bWinSockStarted = TRUE;
+        else
+            WSACleanup();
+    }
+
+    // The command line is not read: nothing is opened from it.
+    m_pDoc = std::make_unique<CWendrelDoc>();
+    m_pMainFrame = std::make_unique<CMainFrame>(m_pDoc.get(), this);
+    m_pMainFrame->show();
+    return TRUE;
+}
+
+int CWendrelApp::Run() { return QCoreApplication::exec(); }
+
+int CWendrelApp::ExitInstance() {
+    m_pMainFrame.reset();
+    if (m_bWinSockStarted) {
+        WSACleanup();
+        m_bWinSockStarted = FALSE;
+    }
+    return 0;
+}
+
+bool CWendrelApp::OnCmdMsg(unsigned, CCmdUI*) { return false; }

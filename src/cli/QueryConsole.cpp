@@ -1,0 +1,93 @@
+#include "cli/QueryConsole.h"
+
+#include "platform/MessageBox.h"
+#include "settings/Profile.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr,
+                             bool bEscape)
+    : m_options(options), m_pOut(pOut), m_pErr(pErr), m_filter(options.bRaw, bEscape) {
+    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+        m_boxes[nId];
+    SetMessageBoxSeam(
+        [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
+}
+
+CQueryConsole::~CQueryConsole() { SetMessageBoxSeam({}); }
+
+void CQueryConsole::LoadDefaults(const CProfile& profile) {
+    // The window shows the first stored Finger server in its box at start.
+    if (profile.GetProfileInt(QStringLiteral("Hosts"), QStringLiteral("Entries"), 0) > 0) {
+        m_boxes[IDC_FINGER_SERVER].SetText(
+            profile.GetProfileString(QStringLiteral("Hosts"), QStringLiteral("0"), QString()));
+    }
+}
+
+int CQueryConsole::OnMessageBox(const QString& strText, unsigned nType) {
+    std::fprintf(m_pErr, "wendrel-query: %s\n", strText.trimmed().toLocal8Bit().constData());
+    std::fflush(m_pErr);
+    // A refused input is a usage matter; anything else means the query failed.
+    const int nCode = (nType & 0xF0) == MB_ICONINFORMATION ? CLI_REFUSED : CLI_FAILED;
+    if (m_nExitCode == CLI_DONE || nCode == CLI_FAILED)
+        m_nExitCode = nCode;
+    return IDOK;
+}
+
+void CQueryConsole::ShowTranscript(bool) {
+    // Standard output is the view: what is written there needs no keeping.
+    if (!m_strTranscript.isEmpty()) {
+        const QByteArray out = m_filter.Filter(m_strTranscript.constData(), m_strTranscript.size());
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), m_pOut);
+        std::fflush(m_pOut);
+        m_strTranscript.clear();
+    }
+}
+
+void CQueryConsole::StartQuery() {
+    if (m_options.bServerGiven)
+        m_boxes[IDC_FINGER_SERVER].SetText(m_options.strServer);
+    m_boxes[IDC_QUERY].SetText(m_options.strQuery);
+    OnFinger();
+}
+
+void CQueryConsole::OnQueryStateChanged() {
+    if (m_bRunning && !IsAnyQueryBusy())
+        QCoreApplication::exit(0);
+}
+
+bool CQueryConsole::event(QEvent* pEvent) {
+    if (const CMsgEvent* pMsg = AsMsgEvent(pEvent)) {
+        HandleQueryMessage(*pMsg);
+        return true;
+    }
+    return QObject::event(pEvent);
+}
+
+int CQueryConsole::Run() {
+    StartQuery();
+    if (IsAnyQueryBusy()) {
+        bool bTimedOut = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this, &bTimedOut] {
+            bTimedOut = true;
+            OnCancelAction();
+        });
+        timer.start(m_options.nTimeoutSeconds * 1000);
+        m_bRunning = true;
+        QCoreApplication::exec();
+        m_bRunning = false;
+        if (bTimedOut) {
+            std::fprintf(m_pErr, "wendrel-query: no answer within %d seconds; cancelled\n",
+                         m_options.nTimeoutSeconds);
+            m_nExitCode = CLI_TIMED_OUT;
+        }
+    }
+    const QByteArray rest = m_filter.Finish();
+    std::fwrite(rest.constData(), 1, static_cast<std::size_t>(rest.size()), m_pOut);
+    std::fflush(m_pOut);
+    return m_nExitCode;
+}

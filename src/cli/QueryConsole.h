@@ -1,0 +1,54 @@
+#pragma once
+// The query engine without a window: input boxes in memory, the transcript written to standard
+// output as it grows, message-box texts written to standard error.
+
+#include "cli/CliOptions.h"
+#include "cli/OutputFilter.h"
+#include "query/MemoryInputBox.h"
+#include "query/QueryEngine.h"
+
+#include <QObject>
+#include <cstdio>
+#include <map>
+
+class CProfile;
+
+// Exit codes.
+constexpr int CLI_DONE = 0;
+constexpr int CLI_FAILED = 1;
+constexpr int CLI_REFUSED = 2;
+constexpr int CLI_TIMED_OUT = 3;
+
+class CQueryConsole : public QObject, public CQueryEngine {
+    Q_OBJECT
+public:
+    CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr, bool bEscape);
+    ~CQueryConsole() override;
+
+    // Fills the input boxes and defaults as the window would from the profile.
+    void LoadDefaults(const CProfile& profile);
+    // Runs the query to its end (or its timeout) and returns the exit code.
+    int Run();
+
+    bool event(QEvent* pEvent) override;
+
+protected:
+    CInputBox* InputBox(int nId) override { return &m_boxes[nId]; }
+    QByteArray& Transcript() override { return m_strTranscript; }
+    void ShowTranscript(bool bScroll) override;
+    QObject* EventTarget() override { return this; }
+    void OnQueryStateChanged() override;
+
+private:
+    int OnMessageBox(const QString& strText, unsigned nType);
+    void StartQuery();
+
+    CCliOptions m_options;
+    std::FILE* m_pOut;
+    std::FILE* m_pErr;
+    COutputFilter m_filter;
+    std::map<int, CMemoryInputBox> m_boxes;
+    QByteArray m_strTranscript;
+    int m_nExitCode = CLI_DONE;
+    bool m_bRunning = false;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The main menu as data: one row per item, in menu order; a row without a command is a gap.
+
+struct MenuItemTemplate {
+    const char* pszMenu;
+    const char* pszText; // nullptr for a gap
+    const char* pszShortcut;
+    unsigned nID;
+    const char* pszPrompt;
+};
+
+const MenuItemTemplate* MainMenuItems(int* pnCount);

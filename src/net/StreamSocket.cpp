@@ -1,0 +1,397 @@
+#include "net/StreamSocket.h"
+
+#include "platform/MsgWindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr long CLIENT_EVENTS = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
+constexpr long LISTEN_EVENTS = FD_READ | FD_WRITE | FD_ACCEPT | FD_CLOSE;
+
+} // namespace
+
+CStreamSocket::CStreamSocket(QObject* pOwner, UINT nOwnerMsg)
+    : m_pOwner(pOwner), m_nOwnerMsg(nOwnerMsg), m_nSerial(NewMsgSource()) {}
+
+CStreamSocket::~CStreamSocket() {
+    // Owners close first; a socket destroyed open still lets go of its descriptor and blocks.
+    if (IsOpen())
+        Close();
+    for (SocketBlock* pBlock : m_writeQueue)
+        delete pBlock;
+    for (SocketBlock* pBlock : m_readQueue) {
+        std::free(pBlock->pData);
+        delete pBlock;
+    }
+    DestroyWindow();
+}
+
+int CStreamSocket::Open(const char* pszService) {
+    if (m_hSocket != INVALID_SOCKET)
+        return STREAM_BAD_STATE;
+    Reset(TRUE);
+    if (!CreateWindow(m_pOwner))
+        return STREAM_NO_RESOURCE;
+
+    int nResult = STREAM_OK;
+    m_hSocket = ws::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_hSocket == INVALID_SOCKET) {
+        m_nLastError = WSAGetLastError();
+        DestroyWindow();
+        nResult = STREAM_WSA_ERROR;
+    } else {
+        bool bOk = true;
+        if (pszService != nullptr) {
+            m_bListening = TRUE;
+            m_addrLocal.sin_family = AF_INET;
+            const int nError = PortFromService(pszService, &m_addrLocal.sin_port);
+            if (nError != 0) {
+                m_nLastError = nError;
+                bOk = false;
+            } else {
+                m_addrLocal.sin_addr.s_addr = ws::htonl(INADDR_ANY);
+                if (ws::bind(m_hSocket, reinterpret_cast<const sockaddr*>(&m_addrLocal),
+                             sizeof m_addrLocal) != 0) {
+                    m_nLastError = WSAGetLastError();
+                    bOk = false;
+                }
+            }
+        }
+        if (bOk) {
+            const long nEvents = m_bListening ? LISTEN_EVENTS : CLIENT_EVENTS;
+            if (WSAAsyncSelect(m_hSocket, m_pWnd, WM_SOCKET_SELECT, nEvents) != 0 ||
+                (m_bListening && ws::listen(m_hSocket, STREAM_LISTEN_BACKLOG) != 0)) {
+                m_nLastError = WSAGetLastError();
+                bOk = false;
+            }
+        }
+        if (!bOk) {
+            ws::closesocket(m_hSocket);
+            DestroyWindow();
+            nResult = STREAM_WSA_ERROR;
+        }
+    }
+    if (nResult != STREAM_OK)
+        Reset(FALSE);
+    return nResult;
+}
+
+int CStreamSocket::Listen(int nPort) {
+    if (nPort <= 0)
+        return STREAM_BAD_STATE;
+    char szPort[16];
+    std::snprintf(szPort, sizeof szPort, "%d", nPort);
+    return Open(szPort);
+}
+
+int CStreamSocket::Connect(const char* pszHost, int nPort) {
+    char szPort[16];
+    std::snprintf(szPort, sizeof szPort, "%d", nPort);
+    return Connect(pszHost, szPort);
+}
+
+int CStreamSocket::Connect(const char* pszHost, const char* pszService) {
+    if (pszHost == nullptr || pszService == nullptr)
+        return STREAM_BAD_STATE;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    const int nError = PortFromService(pszService, &addr.sin_port);
+    if (nError != 0) {
+        m_nLastError = nError;
+        return STREAM_WSA_ERROR;
+    }
+    addr.sin_addr.s_addr = ws::inet_addr(pszHost);
+    if (addr.sin_addr.s_addr == INADDR_NONE) {
+        const hostent* pHost = ws::gethostbyname(pszHost);
+        if (pHost == nullptr || pHost->h_addr_list == nullptr || pHost->h_addr_list[0] == nullptr) {
+            m_nLastError = pHost == nullptr ? WSAGetLastError() : WSANO_DATA;
+            return STREAM_WSA_ERROR;
+        }
+        std::memcpy(&addr.sin_addr, pHost->h_addr_list[0], sizeof addr.sin_addr);
+    }
+    return ConnectTo(addr);
+}
+
+int CStreamSocket::ConnectTo(const sockaddr_in& addr) {
+    if (m_bListening)
+        return STREAM_BAD_STATE;
+    m_addrPeer = addr;
+    if (ws::connect(m_hSocket, reinterpret_cast<const sockaddr*>(&m_addrPeer), sizeof m_addrPeer) ==
+        0)
+        return STREAM_OK;
+    m_nLastError = WSAGetLastError();
+    if (m_nLastError == WSAEWOULDBLOCK) {
+        // In progress: FD_CONNECT tells how it ends.
+        m_nLastError = 0;
+        return STREAM_OK;
+    }
+    return STREAM_WSA_ERROR;
+}
+
+int CStreamSocket::Accept(CStreamSocket* pNew) {
+    if (pNew == nullptr || !m_bListening || pNew->m_hSocket != INVALID_SOCKET)
+        return STREAM_BAD_STATE;
+    pNew->Reset(TRUE);
+    if (!pNew->CreateWindow(pNew->m_pOwner))
+        return STREAM_NO_RESOURCE;
+
+    int nResult = STREAM_OK;
+    pNew->m_hSocket = ws::accept(m_hSocket, nullptr, nullptr);
+    if (pNew->m_hSocket == INVALID_SOCKET) {
+        m_nLastError = WSAGetLastError();
+        pNew->DestroyWindow();
+        nResult = STREAM_WSA_ERROR;
+    } else if (WSAAsyncSelect(pNew->m_hSocket, pNew->m_pWnd, WM_SOCKET_SELECT, CLIENT_EVENTS) !=
+               0) {
+        m_nLastError = WSAGetLastError();
+        ws::closesocket(pNew->m_hSocket);
+        pNew->DestroyWindow();
+        nResult = STREAM_WSA_ERROR;
+    }
+    if (nResult != STREAM_OK)
+        pNew->Reset(FALSE);
+    else
+        pNew->PostOwner(SOCKET_CONNECTED, 0);
+    return nResult;
+}
+
+int CStreamSocket::Write(int nLength, const char* pData) {
+    // The bytes stay the caller's; only the queue entry is the socket's.
+    auto* pBlock = new (std::nothrow) SocketBlock{const_cast<char*>(pData), nLength};
+    if (pBlock == nullptr)
+        return STREAM_NO_RESOURCE;
+    try {
+        m_writeQueue.push_back(pBlock);
+    } catch (const std::bad_alloc&) {
+        delete pBlock;
+        return STREAM_NO_RESOURCE;
+    }
+    // Sending starts on the next turn of the event loop, never inside Write.
+    if (!m_bSendPosted)
+        PostSelf(FD_WRITE);
+    return STREAM_OK;
+}
+
+char* CStreamSocket::ReadBlock(int* pnLength) {
+    if (m_readQueue.empty())
+        return nullptr;
+    SocketBlock* pBlock = m_readQueue.front();
+    m_readQueue.pop_front();
+    char* pData = pBlock->pData;
+    if (pnLength != nullptr)
+        *pnLength = pBlock->nLength;
+    delete pBlock;
+    return pData;
+}
+
+int CStreamSocket::GetPeerName(sockaddr_in* pAddr) {
+    if (m_bListening)
+        return STREAM_BAD_STATE;
+    int nLength = sizeof(sockaddr_in);
+    if (ws::getpeername(m_hSocket, reinterpret_cast<sockaddr*>(pAddr), &nLength) != 0) {
+        m_nLastError = WSAGetLastError();
+        return STREAM_WSA_ERROR;
+    }
+    return STREAM_OK;
+}
+
+int CStreamSocket::Close() {
+    if (m_hSocket == INVALID_SOCKET)
+        return STREAM_BAD_STATE;
+    // Every block still queued goes back to its owner, a partly sent one too.
+    while (!m_writeQueue.empty()) {
+        SocketBlock* pBlock = m_writeQueue.front();
+        m_writeQueue.pop_front();
+        PostOwner(SOCKET_WRITE_ERROR, reinterpret_cast<LPARAM>(pBlock->pData));
+        delete pBlock;
+    }
+    while (!m_readQueue.empty()) {
+        SocketBlock* pBlock = m_readQueue.front();
+        m_readQueue.pop_front();
+        std::free(pBlock->pData);
+        delete pBlock;
+    }
+    ws::closesocket(m_hSocket);
+    Reset(TRUE);
+    DestroyWindow();
+    return STREAM_OK;
+}
+
+void CStreamSocket::Reset(BOOL bClearError) {
+    if (bClearError)
+        m_nLastError = 0;
+    m_hSocket = INVALID_SOCKET;
+    m_addrLocal = sockaddr_in{};
+    m_addrPeer = sockaddr_in{};
+    m_bListening = FALSE;
+    m_pSendPos = nullptr;
+    m_nSendLeft = 0;
+}
+
+LRESULT CStreamSocket::OnSocketSelect(WPARAM wParam, LPARAM lParam) {
+    // A notification for an earlier socket of this object is of no concern any more.
+    if (wParam != m_hSocket)
+        return 0;
+    const WORD nEvent = WSAGETSELECTEVENT(lParam);
+    if (const WORD nError = WSAGETSELECTERROR(lParam)) {
+        // A connection that failed or was reset would otherwise leave the owner waiting for
+        // good; other failures show up on the next call.
+        if (nEvent == FD_CONNECT || nEvent == FD_CLOSE) {
+            m_nLastError = nError;
+            PostOwner(SOCKET_CONNECTION_FAILED, nError);
+        }
+        return 0;
+    }
+    switch (nEvent) {
+    case FD_READ:
+        ReceiveBlock();
+        break;
+    case FD_WRITE:
+        SendQueued();
+        break;
+    case FD_ACCEPT:
+        PostOwner(SOCKET_ACCEPT_READY, 0);
+        break;
+    case FD_CONNECT:
+        PostOwner(SOCKET_CONNECTED, 0);
+        break;
+    case FD_CLOSE:
+        // One block per step; the next step is queued behind this block's event, so the
+        // owner sees every SOCKET_READ_DONE before SOCKET_CLOSED.
+        if (ReceiveBlock() != 0)
+            PostSelf(lParam);
+        else
+            PostOwner(SOCKET_CLOSED, 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CStreamSocket::SendQueued() {
+    if (m_writeQueue.empty())
+        return;
+    SocketBlock* pHead = m_writeQueue.front();
+    if (m_pSendPos == nullptr) {
+        m_pSendPos = pHead->pData;
+        m_nSendLeft = pHead->nLength;
+    }
+    bool bFinished = false;
+    const int n = ws::send(m_hSocket, m_pSendPos, m_nSendLeft, 0);
+    if (n == SOCKET_ERROR) {
+        m_nLastError = WSAGetLastError();
+        if (m_nLastError == WSAEWOULDBLOCK) {
+            m_nLastError = 0;
+        } else {
+            PostOwner(SOCKET_WRITE_ERROR, reinterpret_cast<LPARAM>(pHead->pData));
+            bFinished = true;
+        }
+    } else if (n == m_nSendLeft) {
+        PostOwner(SOCKET_WRITE_DONE, reinterpret_cast<LPARAM>(pHead->pData));
+        bFinished = true;
+    } else {
+        m_pSendPos += n;
+        m_nSendLeft -= n;
+    }
+    if (bFinished) {
+        m_writeQueue.pop_front();
+        delete pHead;
+        m_pSendPos = nullptr;
+        m_nSendLeft = 0;
+    }
+    // Retries go through the own queue rather than waiting for the layer's next FD_WRITE.
+    if (!m_writeQueue.empty() && !m_bSendPosted)
+        PostSelf(FD_WRITE);
+}
+
+int CStreamSocket::ReceiveBlock() {
+    char* pBuffer = static_cast<char*>(std::malloc(STREAM_RECEIVE_SIZE));
+    SocketBlock* pBlock = pBuffer != nullptr ? new (std::nothrow) SocketBlock{} : nullptr;
+    if (pBlock == nullptr) {
+        std::free(pBuffer);
+        PostOwner(SOCKET_READ_ERROR, 0);
+        PostSelf(FD_READ);
+        return -1;
+    }
+    const int n = ws::recv(m_hSocket, pBuffer, STREAM_RECEIVE_SIZE, 0);
+    if (n <= 0) {
+        std::free(pBuffer);
+        delete pBlock;
+        if (n == SOCKET_ERROR) {
+            m_nLastError = WSAGetLastError();
+            if (m_nLastError == WSAEWOULDBLOCK)
+                m_nLastError = 0;
+            else
+                PostOwner(SOCKET_READ_ERROR, 0);
+        }
+        return 0;
+    }
+    pBlock->pData = pBuffer;
+    pBlock->nLength = n;
+    try {
+        m_readQueue.push_back(pBlock);
+    } catch (const std::bad_alloc&) {
+        std::free(pBuffer);
+        delete pBlock;
+        PostOwner(SOCKET_READ_ERROR, 0);
+        return 0;
+    }
+    PostOwner(SOCKET_READ_DONE, static_cast<LPARAM>(m_readQueue.size()));
+    return 1;
+}
+
+bool CStreamSocket::CreateWindow(QObject* /*pParent*/) {
+    // The window is the socket's alone (no Qt parent), so an owner that goes first cannot
+    // take it along.
+    try {
+        m_pWnd = new CMsgWindow([this](const CMsgEvent& msg) -> LRESULT {
+            if (msg.m_nMsg != WM_SOCKET_SELECT)
+                return 0;
+            if (msg.m_nSource == m_nSerial && WSAGETSELECTEVENT(msg.m_lParam) == FD_WRITE)
+                m_bSendPosted = false;
+            return OnSocketSelect(msg.m_wParam, msg.m_lParam);
+        });
+    } catch (const std::bad_alloc&) {
+        m_pWnd = nullptr;
+    }
+    m_bSendPosted = false;
+    return m_pWnd != nullptr;
+}
+
+void CStreamSocket::DestroyWindow() {
+    // Notifications still queued for the window go with it.
+    delete m_pWnd;
+    m_pWnd = nullptr;
+    m_bSendPosted = false;
+}
+
+void CStreamSocket::PostOwner(int nEvent, LPARAM lParam) {
+    PostMessage(m_pOwner.data(), m_nOwnerMsg, static_cast<WPARAM>(nEvent), lParam, m_nSerial);
+}
+
+void CStreamSocket::PostSelf(LPARAM lParam) {
+    const BOOL bPosted = PostMessage(m_pWnd, WM_SOCKET_SELECT, m_hSocket, lParam, m_nSerial);
+    if (bPosted && WSAGETSELECTEVENT(lParam) == FD_WRITE)
+        m_bSendPosted = true;
+}
+
+int CStreamSocket::PortFromService(const char* pszService, WORD* pnPortNet) {
+    // Like atoi, with the number taken modulo 65536; 0 means "look the name up".
+    const long nNumber = std::strtol(pszService, nullptr, 10);
+    WORD nPort = ws::htons(static_cast<std::uint16_t>(static_cast<unsigned long>(nNumber)));
+    if (nPort == 0) {
+        const servent* pEntry = ws::getservbyname(pszService, "tcp");
+        if (pEntry == nullptr) {
+            const int nError = WSAGetLastError();
+            return nError != 0 ? nError : WSANO_DATA;
+        }
+        nPort = static_cast<WORD>(pEntry->s_port);
+    }
+    *pnPortNet = nPort;
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// An input box backed by an editable combo box whose list stays sorted without regard to case.
+
+#include "query/InputBox.h"
+
+class QComboBox;
+
+class CComboInputBox : public CInputBox {
+public:
+    explicit CComboInputBox(QComboBox* pCombo);
+
+    // Makes the combo box behave as the input boxes expect: editable, nothing inserted on
+    // Enter, no inline completion.
+    static void Configure(QComboBox* pCombo);
+
+    QString GetText() const override;
+    void SetText(const QString& strText) override;
+    int FindStringExact(const QString& strText) const override;
+    int AddString(const QString& strText) override;
+    void DeleteString(int nIndex) override;
+    void ResetContent() override;
+    int GetCount() const override;
+    QString GetItem(int nIndex) const override;
+
+    QComboBox* Combo() const { return m_pCombo; }
+
+private:
+    QComboBox* m_pCombo;
+};

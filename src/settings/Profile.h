@@ -1,0 +1,94 @@
+#pragma once
+// The application profile: an INI text file of [Section] headers and key=value lines. Section
+// and key names match without regard to case; values are text, integers are signed decimal text.
+// Writes change the copy in memory and Save writes the file, keeping every line it was not asked
+// to change (comments, blank lines, unknown sections and keys, odd bytes) where it was.
+//
+// Section and key names are the caller's constants: they must not contain '=', ']' or line
+// breaks. Line breaks inside a written value are turned into spaces, so a value can never start
+// a line of its own.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+class CProfile {
+public:
+    explicit CProfile(const QString& strPath);
+
+    // $XDG_CONFIG_HOME/wendrel/wendrel.ini, or ~/.config/wendrel/wendrel.ini when it is unset.
+    static QString DefaultPath();
+
+    const QString& Path() const { return m_strPath; }
+
+    // Replaces the copy in memory with the file. A missing file is an empty profile and succeeds;
+    // a file that cannot be read leaves the profile empty, returns false and gives the reason.
+    bool Load(QString* pstrError = nullptr);
+
+    // Reads like the Windows profile integer: optional leading white space, an optional '-', then
+    // the leading decimal digits, clamped to the int range; a value without them reads 0. Only an
+    // absent key gives nDefault.
+    int GetProfileInt(const QString& strSection, const QString& strKey, int nDefault) const;
+    QString GetProfileString(const QString& strSection, const QString& strKey,
+                             const QString& strDefault) const;
+
+    void WriteProfileInt(const QString& strSection, const QString& strKey, int nValue);
+    void WriteProfileString(const QString& strSection, const QString& strKey,
+                            const QString& strValue);
+
+    // Writes the whole profile to a temporary file beside the old one and renames it over it, so a
+    // failure leaves the old file as it was. Creates the folder when needed.
+    bool Save(QString* pstrError = nullptr);
+
+    // True when a write changed something since the last Load or successful Save.
+    bool IsModified() const { return m_bModified; }
+
+private:
+    // One line without its line end: either a slice of the loaded file or text of its own.
+    struct SLine {
+        qsizetype m_nOffset = 0;
+        qsizetype m_nLength = 0;
+        bool m_bOwned = false;
+        QByteArray m_baText;
+    };
+
+    // A section header with the lines up to the next header. The first block holds the lines
+    // before any header; it has no name and its keys are never looked up. A block's keys are
+    // indexed the first time it is used: a profile may carry many sections nobody asks for. So
+    // even a lookup changes the object; the profile belongs to the user-interface thread.
+    struct SBlock {
+        std::vector<SLine> m_vecLines; // the header line first, except in the first block
+        mutable bool m_bIndexed = false;
+        mutable int m_nLastKeyLine = -1; // new keys go after it, or after the header when -1
+    };
+
+    struct SKeyName {
+        int m_nBlock;
+        QString m_strFolded;
+        friend bool operator==(const SKeyName& a, const SKeyName& b) {
+            return a.m_nBlock == b.m_nBlock && a.m_strFolded == b.m_strFolded;
+        }
+        friend size_t qHash(const SKeyName& key, size_t nSeed = 0) {
+            return qHashMulti(nSeed, key.m_nBlock, key.m_strFolded);
+        }
+    };
+
+    QByteArrayView LineText(const SLine& line) const;
+    QByteArrayView ValueText(const SLine& line) const;
+    int FindSection(const QString& strFoldedSection) const;
+    int FindKey(int nBlock, const QString& strFoldedKey) const;
+    const SLine* FindKeyLine(const QString& strSection, const QString& strKey) const;
+    void WriteValue(const QString& strSection, const QString& strKey, const QByteArray& baValue);
+    void Clear();
+
+    QString m_strPath;
+    QByteArray m_baData; // the file as loaded; never changed until the next Load
+    bool m_bBom = false; // the file began with a UTF-8 byte order mark
+    std::vector<SBlock> m_vecBlocks;
+    QHash<QString, int> m_hashSections; // folded section name -> its first block
+    // (block, folded key name) -> line of the key's first occurrence; filled as blocks are used
+    mutable QHash<SKeyName, int> m_hashKeys;
+    bool m_bModified = false;
+};

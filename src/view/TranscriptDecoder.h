@@ -1,0 +1,10 @@
+#pragma once
+// Turns transcript bytes into display text: CR LF line ends become line breaks, and each line
+// is read as UTF-8 where it is valid UTF-8 and as Latin-1 otherwise. The bytes themselves are
+// never changed; only their display is.
+
+#include <QByteArray>
+#include <QString>
+
+bool IsValidUtf8(const char* pData, qsizetype nLength);
+QString DecodeTranscript(const char* pData, qsizetype nLength);

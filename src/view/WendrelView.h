@@ -1,0 +1,36 @@
+#pragma once
+// The read-only transcript pane. It holds the whole transcript as bytes and shows it; showing
+// appends only what was added since the last time, so a long reply costs no more than showing
+// its text once.
+
+#include <QByteArray>
+#include <QPlainTextEdit>
+
+extern const char* const STARTUP_TEXT;
+
+class CWendrelView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CWendrelView(QWidget* pParent = nullptr);
+
+    void OnInitialUpdate();
+    // Shows the whole transcript again.
+    void OnUpdate();
+    // Brings the pane up to date with m_strTranscript; with bScroll, line n - 10 of n lines
+    // becomes the first visible line (as far as the pane can scroll).
+    void ShowTranscript(bool bScroll);
+
+    int FirstVisibleLine() const;
+    int LineCount() const;
+
+    QByteArray m_strTranscript;
+
+private:
+    void Rebuild();
+    void AppendFrom(qsizetype nFrom);
+
+    // How many bytes of m_strTranscript the pane shows, and the last of them, so that a
+    // transcript that was replaced rather than appended to is noticed and shown anew.
+    qsizetype m_nShownBytes = 0;
+    QByteArray m_shownTail;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// A query engine with its input boxes and transcript in memory, for tests of the engine's logic
+// without a window.
+
+#include "query/MemoryInputBox.h"
+#include "query/QueryEngine.h"
+
+#include <QObject>
+#include <map>
+
+class CTestEngine : public QObject, public CQueryEngine {
+public:
+    CTestEngine() {
+        for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+            m_boxes[nId];
+    }
+
+    bool event(QEvent* pEvent) override {
+        if (const CMsgEvent* pMsg = AsMsgEvent(pEvent)) {
+            HandleQueryMessage(*pMsg);
+            return true;
+        }
+        return QObject::event(pEvent);
+    }
+
+    CInputBox* InputBox(int nId) override { return &m_boxes[nId]; }
+    QByteArray& Transcript() override { return m_transcript; }
+    void ShowTranscript(bool) override { ++m_nShown; }
+    QObject* EventTarget() override { return this; }
+
+    std::map<int, CMemoryInputBox> m_boxes;
+    QByteArray m_transcript;
+    int m_nShown = 0;
+};

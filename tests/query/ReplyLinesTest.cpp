@@ -1,0 +1,88 @@
+// How received bytes become transcript lines, and where a Ph reply ends.
+
+#include "EngineFixture.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct ReplyCase {
+    const char* pszName;
+    std::vector<QByteArray> blocks;
+    bool bPh;
+    QByteArray expected;     // transcript after all blocks
+    QByteArray pending;      // unfinished line left in the buffer
+    bool bPhBusyAfter;
+};
+
+QByteArray Repeat(char c, int n) { return QByteArray(n, c); }
+
+std::vector<ReplyCase> Cases() {
+    using B = QByteArray;
+    return {
+        {"line then unfinished line completed by the next block",
+         {B("abc\r\ndef"), B("\r\n")}, false, B("abc\r\ndef\r\n"), B(), false},
+        {"unfinished line waits", {B("abc\r\ndef")}, false, B("abc\r\n"), B("def"), false},
+        {"lone CR is dropped and does not end a line", {B("a\rb\n")}, false, B("ab\r\n"), B(), false},
+        {"LF only, CR LF and LF CR end lines alike", {B("x\ny\r\nz\n\rw\n")}, false,
+         B("x\r\ny\r\nz\r\nw\r\n"), B(), false},
+        {"empty lines are shown", {B("a\n\n\nb\n")}, false, B("a\r\n\r\n\r\nb\r\n"), B(), false},
+        {"450 characters without a line end: two pieces and the rest waits",
+         {Repeat('x', 450)}, false, Repeat('x', 200) + "\r\n" + Repeat('x', 200) + "\r\n",
+         Repeat('x', 50), false},
+        {"exactly 200 characters and LF give the line and an empty line",
+         {Repeat('y', 200) + "\n"}, false, Repeat('y', 200) + "\r\n\r\n", B(), false},
+        {"NUL bytes vanish and do not count toward the limit",
+         {B("a\0b", 3) + Repeat('z', 199) + B("\0\0", 2) + "c\n"}, false,
+         B("ab") + Repeat('z', 198) + "\r\n" + "zc\r\n", B(), false},
+        {"bytes of every value pass untranslated", {B("\xff\x80\x1b[0m\t|\n")}, false,
+         B("\xff\x80\x1b[0m\t|\r\n"), B(), false},
+        {"Finger or Whois reply: a status-like line is an ordinary line", {B("200:Ok\nmore\n")},
+         false, B("200:Ok\r\nmore\r\n"), B(), false},
+        {"Ph: data and progress lines go on, the status line ends, the rest is dropped",
+         {B("102:There were 1 matches to your request.\n-200:1:  name: Smith\n200:Ok.\nignored\n")},
+         true, B("102:There were 1 matches to your request.\r\n-200:1:  name: Smith\r\n200:Ok.\r\n"),
+         B(), false},
+        {"Ph: lines of four characters or fewer and empty lines never end the reply",
+         {B("\n200:\nabcd\n")}, true, B("\r\n200:\r\nabcd\r\n"), B(), true},
+        {"Ph: a later 200-character piece of a long data line ends the reply",
+         {B("-") + Repeat('q', 199) + Repeat('r', 10) + "\nnot shown\n"}, true,
+         B("-") + Repeat('q', 199) + "\r\n" + Repeat('r', 10) + "\r\n", B(), false},
+        {"Ph: the status line split over two blocks", {B("501:No mat"), B("ches.\nx\n")}, true,
+         B("501:No matches.\r\n"), B(), false},
+    };
+}
+
+class ReplyLinesTest : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(ReplyLinesTest, BytesBecomeLines) {
+    const ReplyCase& c = GetParam();
+    CTestEngine engine;
+    engine.m_bPhBusy = c.bPh ? TRUE : FALSE;
+    for (const QByteArray& block : c.blocks) {
+        if (!engine.m_bPhBusy && c.bPh)
+            break;
+        engine.ProcessReceivedBlock(block.constData(), static_cast<int>(block.size()));
+    }
+    EXPECT_EQ(engine.m_transcript, c.expected);
+    EXPECT_EQ(QByteArray(engine.m_szReplyLine), c.pending);
+    EXPECT_EQ(engine.m_bPhBusy != 0, c.bPhBusyAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplyLinesTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ReplyCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
+
+TEST(ReplyLines, OneBlockOfManyLinesIsShownOnce) {
+    CTestEngine engine;
+    QByteArray block;
+    for (int i = 0; i < 500; ++i)
+        block.append("line of text\r\n");
+    engine.ProcessReceivedBlock(block.constData(), static_cast<int>(block.size()));
+    EXPECT_EQ(engine.m_transcript, block);
+    EXPECT_EQ(engine.m_nShown, 1);
+}
+
+} // namespace

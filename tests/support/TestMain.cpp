@@ -1,0 +1,28 @@
+// Shared main() of the test programs: an offscreen application, a private configuration folder
+// and the socket layer started for the whole run.
+
+#include "net/WinSock.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir configDir;
+    if (!configDir.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+
+    WSADATA wsaData{};
+    const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
+    const int nResult = RUN_ALL_TESTS();
+    if (bStarted)
+        WSACleanup();
+    return nResult;
+}
