@@ -10,7 +10,9 @@ CWendrelApp* g_pApp = nullptr;
 constexpr WORD WINSOCK_VERSION_1_1 = 0x0101;
 } // namespace
 
-CWendrelApp* AfxGetApp() { return g_pApp; }
+CWendrelApp* AfxGetApp() {
+    return g_pApp;
+}
 
 CWendrelApp::CWendrelApp(int& argc, char** argv) {
     if (QCoreApplication::instance() == nullptr)
@@ -45,7 +47,9 @@ BOOL CWendrelApp::InitInstance() {
     return TRUE;
 }
 
-int CWendrelApp::Run() { return QCoreApplication::exec(); }
+int CWendrelApp::Run() {
+    return QCoreApplication::exec();
+}
 
 int CWendrelApp::ExitInstance() {
     m_pMainFrame.reset();
@@ -56,4 +60,6 @@ int CWendrelApp::ExitInstance() {
     return 0;
 }
 
-bool CWendrelApp::OnCmdMsg(unsigned, CCmdUI*) { return false; }
+bool CWendrelApp::OnCmdMsg(unsigned, CCmdUI*) {
+    return false;
+}

@@ -16,7 +16,9 @@ CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::F
         [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
 }
 
-CQueryConsole::~CQueryConsole() { SetMessageBoxSeam({}); }
+CQueryConsole::~CQueryConsole() {
+    SetMessageBoxSeam({});
+}
 
 void CQueryConsole::LoadDefaults(const CProfile& profile) {
     // The window shows the first stored Finger server in its box at start.

@@ -36,7 +36,9 @@ const ControlTemplate INPUT_BAR_TEMPLATE[] = {
     {IDC_PH_COMMAND, "radio", "Command", 305, 35, 45, 8, "Send as Command"},
 };
 
-QString ControlName(int nId) { return QString::number(nId); }
+QString ControlName(int nId) {
+    return QString::number(nId);
+}
 } // namespace
 
 CInputBar::CInputBar(QWidget* pParent) : QWidget(pParent) {
@@ -78,7 +80,8 @@ CInputBar::CInputBar(QWidget* pParent) : QWidget(pParent) {
         if (control.nId != 0)
             pPrevious = pWidget;
     }
-    m_sizeTemplate = QSize(units.X(361), std::max(units.Y(50), Combo(IDC_PH_SERVER)->geometry().bottom() + 4));
+    m_sizeTemplate =
+        QSize(units.X(361), std::max(units.Y(50), Combo(IDC_PH_SERVER)->geometry().bottom() + 4));
     setMinimumSize(m_sizeTemplate);
 }
 
@@ -95,4 +98,6 @@ void CInputBar::CheckRadio(int nId) {
         pRadio->setChecked(true);
 }
 
-QSize CInputBar::sizeHint() const { return m_sizeTemplate; }
+QSize CInputBar::sizeHint() const {
+    return m_sizeTemplate;
+}

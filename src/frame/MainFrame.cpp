@@ -110,8 +110,14 @@ bool CMainFrame::event(QEvent* pEvent) {
     return QMainWindow::event(pEvent);
 }
 
-CInputBox* CMainFrame::InputBox(int nId) { return m_boxes.at(nId).get(); }
+CInputBox* CMainFrame::InputBox(int nId) {
+    return m_boxes.at(nId).get();
+}
 
-QByteArray& CMainFrame::Transcript() { return m_pView->m_strTranscript; }
+QByteArray& CMainFrame::Transcript() {
+    return m_pView->m_strTranscript;
+}
 
-void CMainFrame::ShowTranscript(bool bScroll) { m_pView->ShowTranscript(bScroll); }
+void CMainFrame::ShowTranscript(bool bScroll) {
+    m_pView->ShowTranscript(bScroll);
+}

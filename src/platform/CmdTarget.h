@@ -15,8 +15,7 @@ public:
     virtual bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) = 0;
 };
 
-template <class T>
-struct CmdMapEntry {
+template <class T> struct CmdMapEntry {
     unsigned nID;
     void (T::*pfnCommand)();
     void (T::*pfnUpdate)(CCmdUI*);

@@ -11,7 +11,9 @@ MessageBoxSeam& Seam() {
 }
 } // namespace
 
-void SetMessageBoxSeam(MessageBoxSeam seam) { Seam() = std::move(seam); }
+void SetMessageBoxSeam(MessageBoxSeam seam) {
+    Seam() = std::move(seam);
+}
 
 int AfxMessageBox(QWidget* pOwner, const QString& strText, unsigned nType) {
     if (Seam())

@@ -11,8 +11,7 @@ QEvent::Type CMsgEvent::EventType() {
     return type;
 }
 
-BOOL PostMessage(QObject* pTarget, UINT nMsg, WPARAM wParam, LPARAM lParam,
-                 std::uint64_t nSource) {
+BOOL PostMessage(QObject* pTarget, UINT nMsg, WPARAM wParam, LPARAM lParam, std::uint64_t nSource) {
     if (pTarget == nullptr)
         return FALSE;
     QCoreApplication::postEvent(pTarget, new CMsgEvent(nMsg, wParam, lParam, nSource));

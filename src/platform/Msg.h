@@ -27,7 +27,9 @@ constexpr UINT WM_SOCKET_EVENT = WM_USER + 1;
 constexpr UINT WM_SOCKET_SELECT = WM_USER + 1;
 constexpr UINT WM_DNS_RESULT = WM_USER + 2;
 
-constexpr WORD LOWORD(LPARAM l) { return static_cast<WORD>(static_cast<std::uintptr_t>(l) & 0xFFFF); }
+constexpr WORD LOWORD(LPARAM l) {
+    return static_cast<WORD>(static_cast<std::uintptr_t>(l) & 0xFFFF);
+}
 constexpr WORD HIWORD(LPARAM l) {
     return static_cast<WORD>((static_cast<std::uintptr_t>(l) >> 16) & 0xFFFF);
 }

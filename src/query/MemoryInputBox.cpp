@@ -9,8 +9,8 @@ int CMemoryInputBox::FindStringExact(const QString& strText) const {
 }
 
 int CMemoryInputBox::AddString(const QString& strText) {
-    const int nIndex = SortedInsertIndex(GetCount(), strText,
-                                         [this](int i) { return m_astrItems[i]; });
+    const int nIndex =
+        SortedInsertIndex(GetCount(), strText, [this](int i) { return m_astrItems[i]; });
     m_astrItems.insert(nIndex, strText);
     return nIndex;
 }

@@ -23,7 +23,9 @@ int CQueryEngine::Message(const char* pszText, unsigned nType) {
     return AfxMessageBox(MessageOwner(), QString::fromLatin1(pszText), nType);
 }
 
-void CQueryEngine::AppendTranscript(const QByteArray& data) { TranscriptText().append(data); }
+void CQueryEngine::AppendTranscript(const QByteArray& data) {
+    TranscriptText().append(data);
+}
 
 void CQueryEngine::ClearSocketBusy() {
     m_bPhBusy = FALSE;
@@ -103,7 +105,9 @@ const char* CQueryEngine::GetTimeStamp() {
 // Gathers the refreshes asked for while it lives into one, made when it ends.
 class CRefreshHold {
 public:
-    explicit CRefreshHold(CQueryEngine* pEngine) : m_pEngine(pEngine) { ++m_pEngine->m_nRefreshHold; }
+    explicit CRefreshHold(CQueryEngine* pEngine) : m_pEngine(pEngine) {
+        ++m_pEngine->m_nRefreshHold;
+    }
     ~CRefreshHold() { Release(); }
     void Release() {
         if (m_pEngine == nullptr)
@@ -293,11 +297,21 @@ void CQueryEngine::OnCancelAction() {
 
 // ---- enabling
 
-void CQueryEngine::OnUpdateFinger(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsSocketBusy()); }
-void CQueryEngine::OnUpdateWhois(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsSocketBusy()); }
-void CQueryEngine::OnUpdatePh(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsSocketBusy()); }
-void CQueryEngine::OnUpdateDnsLookup(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bDnsBusy); }
-void CQueryEngine::OnUpdatePing(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bPingBusy); }
+void CQueryEngine::OnUpdateFinger(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsSocketBusy());
+}
+void CQueryEngine::OnUpdateWhois(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsSocketBusy());
+}
+void CQueryEngine::OnUpdatePh(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsSocketBusy());
+}
+void CQueryEngine::OnUpdateDnsLookup(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!m_bDnsBusy);
+}
+void CQueryEngine::OnUpdatePing(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!m_bPingBusy);
+}
 
 // ---- reply lines
 
@@ -314,8 +328,8 @@ void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
         if (ch != '\n' && nLine < static_cast<std::size_t>(REPLY_LINE_MAX))
             continue;
 
-        const bool bFinalPhLine = m_bPhBusy && nLine > 4 && m_szReplyLine[0] != '-' &&
-                                  m_szReplyLine[0] != '1';
+        const bool bFinalPhLine =
+            m_bPhBusy && nLine > 4 && m_szReplyLine[0] != '-' && m_szReplyLine[0] != '1';
         QByteArray& transcript = TranscriptText();
         transcript.append(m_szReplyLine, static_cast<qsizetype>(nLine)).append("\r\n");
         m_szReplyLine[0] = '\0';

@@ -123,8 +123,8 @@ protected:
 private:
     void CopyToHistory(int nId, QString* pastr, int* pnCount);
     void AddToList(int nId, const QString& strText);
-    bool StartSocketRequest(const QByteArray& host, const char* pszService, int nPort,
-                            BOOL* pbBusy, const char* pszConnectFailed);
+    bool StartSocketRequest(const QByteArray& host, const char* pszService, int nPort, BOOL* pbBusy,
+                            const char* pszConnectFailed);
 
     int m_nRefreshHold = 0;
     bool m_bRefreshPending = false;

@@ -13,9 +13,13 @@ void CComboInputBox::Configure(QComboBox* pCombo) {
     pCombo->setMaxVisibleItems(8);
 }
 
-QString CComboInputBox::GetText() const { return m_pCombo->currentText(); }
+QString CComboInputBox::GetText() const {
+    return m_pCombo->currentText();
+}
 
-void CComboInputBox::SetText(const QString& strText) { m_pCombo->setEditText(strText); }
+void CComboInputBox::SetText(const QString& strText) {
+    m_pCombo->setEditText(strText);
+}
 
 int CComboInputBox::FindStringExact(const QString& strText) const {
     for (int i = 0; i < m_pCombo->count(); ++i) {
@@ -46,6 +50,10 @@ void CComboInputBox::ResetContent() {
     m_pCombo->setEditText(QString());
 }
 
-int CComboInputBox::GetCount() const { return m_pCombo->count(); }
+int CComboInputBox::GetCount() const {
+    return m_pCombo->count();
+}
 
-QString CComboInputBox::GetItem(int nIndex) const { return m_pCombo->itemText(nIndex); }
+QString CComboInputBox::GetItem(int nIndex) const {
+    return m_pCombo->itemText(nIndex);
+}

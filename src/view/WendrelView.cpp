@@ -7,16 +7,17 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-const char* const STARTUP_TEXT = "\r\n"
-                                 " Quick Tips:\r\n"
-                                 "\r\n"
-                                 "  * A blank entry for 'Query' fingers an entire machine.\r\n"
-                                 "  * Right mouse button activates popup edit menu (Windows 95).\r\n"
-                                 "  * Look both ways before crossing a street.\r\n"
-                                 "  * You can do specialized Ph queries (ie ph name=joe phone=911 ...)\r\n"
-                                 "    by enabling the \"command\" radio button.\r\n"
-                                 "\r\n"
-                                 "\r\n";
+const char* const STARTUP_TEXT =
+    "\r\n"
+    " Quick Tips:\r\n"
+    "\r\n"
+    "  * A blank entry for 'Query' fingers an entire machine.\r\n"
+    "  * Right mouse button activates popup edit menu (Windows 95).\r\n"
+    "  * Look both ways before crossing a street.\r\n"
+    "  * You can do specialized Ph queries (ie ph name=joe phone=911 ...)\r\n"
+    "    by enabling the \"command\" radio button.\r\n"
+    "\r\n"
+    "\r\n";
 
 namespace {
 constexpr qsizetype TAIL_BYTES = 16;
@@ -37,7 +38,9 @@ void CWendrelView::OnInitialUpdate() {
     OnUpdate();
 }
 
-void CWendrelView::OnUpdate() { Rebuild(); }
+void CWendrelView::OnUpdate() {
+    Rebuild();
+}
 
 void CWendrelView::Rebuild() {
     setPlainText(DecodeTranscript(m_strTranscript.constData(), m_strTranscript.size()));
@@ -60,8 +63,8 @@ void CWendrelView::AppendFrom(qsizetype nFrom) {
         cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    cursor.insertText(DecodeTranscript(m_strTranscript.constData() + nStart,
-                                       m_strTranscript.size() - nStart));
+    cursor.insertText(
+        DecodeTranscript(m_strTranscript.constData() + nStart, m_strTranscript.size() - nStart));
     m_nShownBytes = m_strTranscript.size();
     m_shownTail = m_strTranscript.right(TAIL_BYTES);
 }
@@ -85,6 +88,10 @@ void CWendrelView::ShowTranscript(bool bScroll) {
     document()->setModified(true);
 }
 
-int CWendrelView::LineCount() const { return document()->blockCount(); }
+int CWendrelView::LineCount() const {
+    return document()->blockCount();
+}
 
-int CWendrelView::FirstVisibleLine() const { return verticalScrollBar()->value(); }
+int CWendrelView::FirstVisibleLine() const {
+    return verticalScrollBar()->value();
+}

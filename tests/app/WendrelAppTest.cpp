@@ -11,8 +11,8 @@ namespace {
 
 struct StartupCase {
     const char* pszName;
-    WORD wAnswer;   // 0: the layer's own answer
-    int nError;     // WSAStartup fails with this
+    WORD wAnswer; // 0: the layer's own answer
+    int nError;   // WSAStartup fails with this
     BOOL bStarted;
     int nCleanupsAfterInit;
     int nCleanupsAfterExit;
@@ -53,11 +53,12 @@ TEST_P(WendrelAppTest, StartupIsPairedWithCleanup) {
     EXPECT_EQ(wstest::StartupDepth(), nDepth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Startup, WendrelAppTest,
-    ::testing::Values(StartupCase{"Version11", 0, 0, TRUE, 0, 1},
-                      StartupCase{"OtherVersion", 0x0001, 0, FALSE, 1, 1},
-                      StartupCase{"Failure", 0, 10091, FALSE, 0, 0}),
-    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(Startup, WendrelAppTest,
+                         ::testing::Values(StartupCase{"Version11", 0, 0, TRUE, 0, 1},
+                                           StartupCase{"OtherVersion", 0x0001, 0, FALSE, 1, 1},
+                                           StartupCase{"Failure", 0, 10091, FALSE, 0, 0}),
+                         [](const ::testing::TestParamInfo<StartupCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
 
 } // namespace

@@ -49,10 +49,11 @@ TEST_F(FingerTest, RequestBytesAndHeaderFollowTheQuery) {
         ASSERT_TRUE(WaitFor([&] { return m_pServer->ClientClosed(); }));
         EXPECT_EQ(m_pServer->Received(), c.request);
 
-        const QString strExpected = QStringLiteral("^\r\n\r\n<\\*>  Attempting FINGER to %1, %2\r\n\r\n"
-                                                   "Login: alice\r\nPlan: none\r\n$")
-                                        .arg(QRegularExpression::escape(QString::fromLatin1(c.pszHeaderTarget)),
-                                             QString::fromLatin1(STAMP));
+        const QString strExpected =
+            QStringLiteral("^\r\n\r\n<\\*>  Attempting FINGER to %1, %2\r\n\r\n"
+                           "Login: alice\r\nPlan: none\r\n$")
+                .arg(QRegularExpression::escape(QString::fromLatin1(c.pszHeaderTarget)),
+                     QString::fromLatin1(STAMP));
         EXPECT_TRUE(QRegularExpression(strExpected).match(QString::fromLatin1(Output())).hasMatch())
             << Output().toStdString();
         EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
@@ -75,7 +76,8 @@ TEST_F(FingerTest, ViewShowsTheTranscriptAndScrollsTheLastTenLinesToTheTop) {
     EXPECT_EQ(pView->toPlainText(), QString::fromLatin1(m_pFrame->TranscriptText()).remove('\r'));
     EXPECT_TRUE(pView->isReadOnly());
     const int nLines = pView->LineCount();
-    EXPECT_EQ(pView->FirstVisibleLine(), std::min(nLines - 10, pView->verticalScrollBar()->maximum()));
+    EXPECT_EQ(pView->FirstVisibleLine(),
+              std::min(nLines - 10, pView->verticalScrollBar()->maximum()));
 }
 
 TEST_F(FingerTest, ScrollPositionAfterHeaderOfTwentyFiveLines) {
@@ -98,7 +100,8 @@ TEST_F(FingerTest, ClearScreenEmptiesTheTranscriptAndDoesNotScroll) {
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
     m_pFrame->OnFinger();
     ASSERT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_pFrame->TranscriptText().startsWith("\r\n\r\n<*>  Attempting FINGER to 127.0.0.1"));
+    EXPECT_TRUE(
+        m_pFrame->TranscriptText().startsWith("\r\n\r\n<*>  Attempting FINGER to 127.0.0.1"));
     EXPECT_EQ(m_pFrame->TranscriptText().count("z\r\n"), 50);
     EXPECT_EQ(m_pFrame->GetTranscriptView()->FirstVisibleLine(), 0);
 }

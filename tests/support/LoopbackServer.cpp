@@ -35,7 +35,11 @@ CLoopbackServer::CLoopbackServer(Script script) : m_script(std::move(script)) {
     m_nListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_nListenFd < 0)
         return;
-    sockaddr_in addr = LoopbackAddress(0);
+    if (m_script.fixedPort != 0) {
+        const int nOn = 1;
+        ::setsockopt(m_nListenFd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
+    }
+    sockaddr_in addr = LoopbackAddress(m_script.fixedPort);
     if (::bind(m_nListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(m_nListenFd, 16) != 0) {
         ::close(m_nListenFd);

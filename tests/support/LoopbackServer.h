@@ -25,6 +25,9 @@ public:
         bool acceptOnly = false;
         // End the connection with a reset (RST) after the reply instead of an orderly close.
         bool resetAfterReply = false;
+        // Listen on this port instead of one the system chooses; Port() is 0 when it is taken
+        // or not ours to bind.
+        int fixedPort = 0;
     };
 
     explicit CLoopbackServer(Script script);

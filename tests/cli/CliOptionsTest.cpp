@@ -1,0 +1,49 @@
+// The command line of the query front end.
+
+#include "cli/CliOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OptionsCase {
+    QStringList astrArgs;
+    bool bOk;
+    QString strQuery;
+    QString strServer;
+    int nTimeout;
+    bool bRaw;
+};
+
+TEST(CliOptions, ParsesTheServicesOptionsAndRefusesTheRest) {
+    const OptionsCase cases[] = {
+        {{"finger"}, true, "", "", 60, false},
+        {{"finger", "alice", "--server", "host.example"}, true, "alice", "host.example", 60, false},
+        {{"finger", "--server=h", "--timeout", "5", "--raw", "bob"}, true, "bob", "h", 5, true},
+        {{"finger", "--", "-l"}, true, "-l", "", 60, false},
+        {{}, false, "", "", 60, false},
+        {{"bogus"}, false, "", "", 60, false},
+        {{"finger", "a", "b"}, false, "", "", 60, false},
+        {{"finger", "--server"}, false, "", "", 60, false},
+        {{"finger", "--timeout", "0"}, false, "", "", 60, false},
+        {{"finger", "--timeout", "soon"}, false, "", "", 60, false},
+        {{"finger", "--verbose"}, false, "", "", 60, false},
+    };
+    for (const OptionsCase& c : cases) {
+        SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
+        CCliOptions options;
+        QString strError;
+        ASSERT_EQ(ParseCliOptions(c.astrArgs, &options, &strError), c.bOk);
+        if (!c.bOk) {
+            EXPECT_FALSE(strError.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(options.strService, QStringLiteral("finger"));
+        EXPECT_EQ(options.strQuery, c.strQuery);
+        EXPECT_EQ(options.strServer, c.strServer);
+        EXPECT_EQ(options.nTimeoutSeconds, c.nTimeout);
+        EXPECT_EQ(options.bRaw, c.bRaw);
+    }
+}
+
+} // namespace

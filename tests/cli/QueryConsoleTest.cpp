@@ -1,0 +1,157 @@
+// The front end end to end: the console against loopback servers in this process, and the
+// program itself as a user runs it.
+
+#include "cli/QueryConsole.h"
+#include "net/WsTestSeam.h"
+#include "settings/Profile.h"
+#include "support/LoopbackServer.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Captures what the console writes to its two streams.
+class CapturedStream {
+public:
+    CapturedStream() : m_pFile(open_memstream(&m_pBuffer, &m_nSize)) {}
+    ~CapturedStream() {
+        std::fclose(m_pFile);
+        std::free(m_pBuffer);
+    }
+    std::FILE* File() const { return m_pFile; }
+    QByteArray Text() {
+        std::fflush(m_pFile);
+        return QByteArray(m_pBuffer, static_cast<qsizetype>(m_nSize));
+    }
+
+private:
+    char* m_pBuffer = nullptr;
+    std::size_t m_nSize = 0;
+    std::FILE* m_pFile;
+};
+
+class QueryConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override { wstest::Reset(); }
+    void TearDown() override { wstest::Reset(); }
+
+    int Run(const QStringList& astrArgs, const CProfile* pProfile = nullptr) {
+        CCliOptions options;
+        QString strError;
+        EXPECT_TRUE(ParseCliOptions(astrArgs, &options, &strError)) << strError.toStdString();
+        CQueryConsole console(options, m_out.File(), m_err.File(), false);
+        if (pProfile != nullptr)
+            console.LoadDefaults(*pProfile);
+        return console.Run();
+    }
+
+    CapturedStream m_out;
+    CapturedStream m_err;
+};
+
+const char* const HEADER = "^\n\n<\\*>  Attempting FINGER to %1, [A-Z][a-z]{2} .{20}\n\n";
+
+TEST_F(QueryConsoleTest, WritesTheTranscriptWithLfLineEnds) {
+    CLoopbackServer server({"Login: alice\r\n\x1b[1mbold\x1b[0m\r\nPlan:\r\n  none"});
+    wstest::MapService("finger", server.Port());
+    EXPECT_EQ(Run({"finger", "alice", "--server", "127.0.0.1"}), CLI_DONE);
+    EXPECT_EQ(server.Received(), QByteArray("alice\r\n"));
+    const QByteArray out = m_out.Text();
+    const QRegularExpression header(QString::fromLatin1(HEADER).arg("alice@127\\.0\\.0\\.1"));
+    EXPECT_TRUE(header.match(QString::fromLatin1(out)).hasMatch()) << out.toStdString();
+    // Not a terminal: the bytes pass as sent, only the line ends change.
+    EXPECT_TRUE(out.endsWith("\n\nLogin: alice\n\x1b[1mbold\x1b[0m\nPlan:\n  none\n"));
+    EXPECT_TRUE(m_err.Text().isEmpty());
+}
+
+TEST_F(QueryConsoleTest, RawKeepsTheTranscriptBytes) {
+    CLoopbackServer server({"one\r\ntwo\n"});
+    wstest::MapService("finger", server.Port());
+    EXPECT_EQ(Run({"finger", "--raw", "--server", "127.0.0.1"}), CLI_DONE);
+    EXPECT_EQ(server.Received(), QByteArray("\r\n"));
+    EXPECT_TRUE(m_out.Text().endsWith("\r\n\r\none\r\ntwo\r\n"));
+}
+
+TEST_F(QueryConsoleTest, ExitCodesTellHowTheQueryEnded) {
+    {
+        SCOPED_TRACE("refused input");
+        EXPECT_EQ(Run({"finger", QString(98, 'u'), "--server", "127.0.0.1"}), CLI_REFUSED);
+        EXPECT_TRUE(m_err.Text().contains("User name is too long"));
+    }
+    {
+        SCOPED_TRACE("refused connection");
+        wstest::MapService("finger", ClosedLoopbackPort());
+        EXPECT_EQ(Run({"finger", "--server", "127.0.0.1"}), CLI_FAILED);
+        EXPECT_TRUE(m_err.Text().contains("WinSock error 10061: Connection refused"));
+    }
+    {
+        SCOPED_TRACE("silent server");
+        CLoopbackServer::Script script;
+        script.acceptOnly = true;
+        CLoopbackServer server(script);
+        wstest::MapService("finger", server.Port());
+        EXPECT_EQ(Run({"finger", "--server", "127.0.0.1", "--timeout", "1"}), CLI_TIMED_OUT);
+        EXPECT_TRUE(m_out.Text().endsWith("<*>  Finger query cancelled.\n\n"));
+    }
+}
+
+TEST_F(QueryConsoleTest, ServerComesFromTheProfileWhenNotGiven) {
+    QTemporaryDir dir;
+    CProfile profile(dir.filePath("wendrel.ini"));
+    profile.WriteProfileInt("Hosts", "Entries", 1);
+    profile.WriteProfileString("Hosts", "0", "127.0.0.1");
+    CLoopbackServer server({"from the profile\r\n"});
+    wstest::MapService("finger", server.Port());
+    EXPECT_EQ(Run({"finger"}, &profile), CLI_DONE);
+    EXPECT_TRUE(m_out.Text().endsWith("from the profile\n"));
+
+    CProfile empty(dir.filePath("none.ini"));
+    EXPECT_EQ(Run({"finger"}, &empty), CLI_REFUSED);
+    EXPECT_TRUE(m_err.Text().contains("You must enter a host name or IP address"));
+}
+
+TEST(QueryProgram, WrongCommandLinesExitWithTwo) {
+    for (const QStringList& astrArgs :
+         {QStringList{}, QStringList{"nosuch"}, QStringList{"finger", "--bogus"}}) {
+        QProcess process;
+        process.start(QStringLiteral(WENDREL_QUERY_EXE), astrArgs);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), CLI_REFUSED);
+        EXPECT_TRUE(process.readAllStandardError().contains("usage:"));
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    }
+}
+
+TEST(QueryProgram, PrintsExactlyWhatAFingerServerOnPort79Sent) {
+    // The program dials the real finger port; that needs the right to bind it.
+    CLoopbackServer::Script script;
+    QByteArray reply;
+    for (int i = 0; i < 3000; ++i)
+        reply.append("line ").append(QByteArray::number(i)).append(" \xe2\x82\xac\t|\r\n");
+    script.reply = reply;
+    script.fixedPort = 79;
+    CLoopbackServer server(script);
+    if (server.Port() != 79)
+        GTEST_SKIP() << "port 79 cannot be bound here (needs root)";
+    QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(WENDREL_QUERY_EXE),
+                  {"finger", "--raw", "alice", "--server", "127.0.0.1"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), CLI_DONE);
+    EXPECT_EQ(server.Received(), QByteArray("alice\r\n"));
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_TRUE(out.endsWith("\r\n\r\n" + reply)) << out.right(200).toStdString();
+    EXPECT_TRUE(config.isValid());
+    EXPECT_FALSE(QFile::exists(config.filePath("wendrel/wendrel.ini")));
+}
+
+} // namespace
