@@ -12,9 +12,9 @@
 
 namespace {
 const CmdMapEntry<CMainFrame> FRAME_COMMANDS[] = {
-    {ID_FINGER, &CMainFrame::OnFinger, &CMainFrame::OnUpdateFinger},
-    {ID_CANCEL_ACTION, &CMainFrame::OnCancelAction, nullptr},
-    {ID_CLEAR_WINDOW, &CMainFrame::OnClearWindow, nullptr},
+    ON_COMMAND_UPDATE_ENTRY(ID_FINGER, CMainFrame, OnFinger, OnUpdateFinger),
+    ON_COMMAND_ENTRY(ID_CANCEL_ACTION, CMainFrame, OnCancelAction),
+    ON_COMMAND_ENTRY(ID_CLEAR_WINDOW, CMainFrame, OnClearWindow),
 };
 } // namespace
 

@@ -17,9 +17,23 @@ public:
 
 template <class T> struct CmdMapEntry {
     unsigned nID;
-    void (T::*pfnCommand)();
-    void (T::*pfnUpdate)(CCmdUI*);
+    void (*pfnCommand)(T*);
+    void (*pfnUpdate)(T*, CCmdUI*);
 };
+
+// Table rows: a command with its handler, and optionally its enabling function.
+#define ON_COMMAND_ENTRY(id, cls, handler)                                                         \
+    {                                                                                              \
+        id, [](cls* p) { p->handler(); }, nullptr                                                  \
+    }
+#define ON_COMMAND_UPDATE_ENTRY(id, cls, handler, update)                                          \
+    {                                                                                              \
+        id, [](cls* p) { p->handler(); }, [](cls* p, CCmdUI* pCmdUI) { p->update(pCmdUI); }        \
+    }
+#define ON_UPDATE_ENTRY(id, cls, update)                                                           \
+    {                                                                                              \
+        id, nullptr, [](cls* p, CCmdUI* pCmdUI) { p->update(pCmdUI); }                             \
+    }
 
 // A command with a handler but no enabling function is always enabled.
 template <class T, std::size_t N>
@@ -27,7 +41,7 @@ bool DispatchCmdMap(T* pThis, const CmdMapEntry<T> (&map)[N], unsigned nID, CCmd
     if (pCmdUI == nullptr) {
         for (const auto& entry : map) {
             if (entry.nID == nID && entry.pfnCommand != nullptr) {
-                (pThis->*entry.pfnCommand)();
+                entry.pfnCommand(pThis);
                 return true;
             }
         }
@@ -35,7 +49,7 @@ bool DispatchCmdMap(T* pThis, const CmdMapEntry<T> (&map)[N], unsigned nID, CCmd
     }
     for (const auto& entry : map) {
         if (entry.nID == nID && entry.pfnUpdate != nullptr) {
-            (pThis->*entry.pfnUpdate)(pCmdUI);
+            entry.pfnUpdate(pThis, pCmdUI);
             return true;
         }
     }

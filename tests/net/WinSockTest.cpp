@@ -96,7 +96,7 @@ TEST_F(WinSockStartupTest, NestedStartupsNeedMatchingCleanups) {
     EXPECT_EQ(ws::socket(AF_INET, SOCK_STREAM, 0), INVALID_SOCKET);
     EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
     WSASetLastError(0);
-    EXPECT_EQ(ws::gethostbyname("localhost"), nullptr);
+    EXPECT_EQ(ws::gethostbyname("127.0.0.1"), nullptr);
     EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
     WSASetLastError(0);
     EXPECT_EQ(ws::getservbyname("finger", "tcp"), nullptr);
@@ -190,14 +190,16 @@ TEST(WsServicesTest, KnownServicesAndAddresses) {
     a.s_addr = ws::htonl(0xC0A80A01);
     EXPECT_STREQ(ws::inet_ntoa(a), "192.168.10.1");
 
-    const hostent* pHost = ws::gethostbyname("localhost");
+    // A numeric name needs no resolver, so nothing leaves the machine.
+    const hostent* pHost = ws::gethostbyname("127.0.0.1");
     ASSERT_NE(pHost, nullptr);
     EXPECT_EQ(pHost->h_addrtype, AF_INET);
     EXPECT_EQ(pHost->h_length, 4);
     ASSERT_NE(pHost->h_addr_list[0], nullptr);
     in_addr first{};
     std::memcpy(&first, pHost->h_addr_list[0], 4);
-    EXPECT_EQ(ws::ntohl(first.s_addr) >> 24, 127u);
+    EXPECT_EQ(first.s_addr, ws::htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(pHost->h_addr_list[1], nullptr);
 }
 
 // Raw layer: the re-enabling rules, observed by a window that records the notifications.
