@@ -110,6 +110,12 @@ bool CMainFrame::event(QEvent* pEvent) {
     return QMainWindow::event(pEvent);
 }
 
+void CMainFrame::OnQueryStateChanged() {
+    // A request that ends shows everything it received at once.
+    m_pView->CatchUp();
+    UpdateCommandUI();
+}
+
 CInputBox* CMainFrame::InputBox(int nId) {
     return m_boxes.at(nId).get();
 }

@@ -47,7 +47,7 @@ protected:
     void ShowTranscript(bool bScroll) override;
     QObject* EventTarget() override { return this; }
     QWidget* MessageOwner() override { return this; }
-    void OnQueryStateChanged() override { UpdateCommandUI(); }
+    void OnQueryStateChanged() override;
 
 private:
     void BuildMenu();

@@ -25,6 +25,8 @@ constexpr qsizetype TAIL_BYTES = 16;
 
 CWendrelView::CWendrelView(QWidget* pParent)
     : QPlainTextEdit(pParent), m_strTranscript(STARTUP_TEXT) {
+    m_catchUpTimer.setSingleShot(true);
+    connect(&m_catchUpTimer, &QTimer::timeout, this, &CWendrelView::CatchUp);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     setReadOnly(true);
@@ -72,13 +74,40 @@ void CWendrelView::AppendFrom(qsizetype nFrom) {
 void CWendrelView::ShowTranscript(bool bScroll) {
     const qsizetype nSize = m_strTranscript.size();
     const bool bAppended =
-        nSize >= m_nShownBytes &&
+        m_nShownBytes > 0 && nSize >= m_nShownBytes &&
         m_strTranscript.mid(m_nShownBytes - m_shownTail.size(), m_shownTail.size()) == m_shownTail;
-    if (!bAppended || m_nShownBytes == 0) {
+    if (!bAppended) {
+        m_bPending = false;
+        m_catchUpTimer.stop();
         Rebuild();
-    } else if (nSize > m_nShownBytes) {
-        AppendFrom(m_nShownBytes);
+        Scroll(bScroll);
+        m_sinceUpdate.start();
+        return;
     }
+    // A long reply arrives block by block; showing each block on its own would cost the pane
+    // far more than showing the gathered text a few times a second.
+    m_bPending = true;
+    m_bPendingScroll = bScroll;
+    if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < CATCH_UP_MS) {
+        if (!m_catchUpTimer.isActive())
+            m_catchUpTimer.start(static_cast<int>(CATCH_UP_MS - m_sinceUpdate.elapsed()));
+        return;
+    }
+    CatchUp();
+}
+
+void CWendrelView::CatchUp() {
+    if (!m_bPending)
+        return;
+    m_bPending = false;
+    m_catchUpTimer.stop();
+    if (m_strTranscript.size() > m_nShownBytes)
+        AppendFrom(m_nShownBytes);
+    Scroll(m_bPendingScroll);
+    m_sinceUpdate.start();
+}
+
+void CWendrelView::Scroll(bool bScroll) {
     if (bScroll) {
         const int nLines = LineCount();
         verticalScrollBar()->setValue(nLines >= 10 ? nLines - 10 : nLines);

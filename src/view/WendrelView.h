@@ -4,7 +4,9 @@
 // its text once.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 extern const char* const STARTUP_TEXT;
 
@@ -17,8 +19,13 @@ public:
     // Shows the whole transcript again.
     void OnUpdate();
     // Brings the pane up to date with m_strTranscript; with bScroll, line n - 10 of n lines
-    // becomes the first visible line (as far as the pane can scroll).
+    // becomes the first visible line (as far as the pane can scroll). While text streams in,
+    // appends are gathered and shown at most every CATCH_UP_MS; CatchUp shows them at once.
     void ShowTranscript(bool bScroll);
+    void CatchUp();
+    bool IsCatchUpPending() const { return m_bPending; }
+
+    static constexpr int CATCH_UP_MS = 100;
 
     int FirstVisibleLine() const;
     int LineCount() const;
@@ -28,9 +35,14 @@ public:
 private:
     void Rebuild();
     void AppendFrom(qsizetype nFrom);
+    void Scroll(bool bScroll);
 
     // How many bytes of m_strTranscript the pane shows, and the last of them, so that a
     // transcript that was replaced rather than appended to is noticed and shown anew.
     qsizetype m_nShownBytes = 0;
     QByteArray m_shownTail;
+    QElapsedTimer m_sinceUpdate;
+    QTimer m_catchUpTimer;
+    bool m_bPending = false;
+    bool m_bPendingScroll = false;
 };

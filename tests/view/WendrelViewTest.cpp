@@ -1,0 +1,86 @@
+// The transcript pane: its start-up text, how it shows bytes, and how it keeps up with appends.
+
+#include "view/WendrelView.h"
+#include "support/WaitFor.h"
+#include "view/TranscriptDecoder.h"
+
+#include <QScrollBar>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WendrelView, StartsWithTheQuickTipsReadOnly) {
+    CWendrelView view;
+    view.OnInitialUpdate();
+    EXPECT_EQ(std::strlen(STARTUP_TEXT), 305u);
+    EXPECT_EQ(view.m_strTranscript, QByteArray(STARTUP_TEXT));
+    EXPECT_TRUE(view.isReadOnly());
+    EXPECT_EQ(view.lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(view.toPlainText(), QString::fromLatin1(STARTUP_TEXT).remove('\r'));
+}
+
+TEST(WendrelView, DecodesEachLineAsUtf8OrLatin1) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"plain\r\n", "plain\n"},
+        {"caf\xc3\xa9\r\n", QString::fromUtf8("caf\xc3\xa9\n")},
+        {"caf\xe9\r\n", QString::fromLatin1("caf\xe9\n")},
+        // One bad line does not spoil its valid neighbours.
+        {"\xe2\x82\xac ok\r\n\xff\xfe\r\n",
+         QString::fromUtf8("\xe2\x82\xac ok\n") + QString::fromLatin1("\xff\xfe\n")},
+        {"overlong \xc0\xaf\r\n", QString::fromLatin1("overlong \xc0\xaf\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        EXPECT_EQ(DecodeTranscript(c.bytes.constData(), c.bytes.size()), c.text);
+    }
+}
+
+TEST(WendrelView, GathersQuickAppendsAndCatchesUp) {
+    CWendrelView view;
+    view.resize(300, 200);
+    view.show();
+    view.OnInitialUpdate();
+    view.m_strTranscript.append("first\r\n");
+    view.ShowTranscript(true);
+    view.m_strTranscript.append("second\r\n");
+    view.ShowTranscript(true);
+    // Appends in quick succession wait for the next catch-up, which comes by itself.
+    ASSERT_TRUE(WaitFor([&] { return !view.IsCatchUpPending(); }, 2000));
+    EXPECT_TRUE(view.toPlainText().endsWith("\nfirst\nsecond\n"));
+
+    view.m_strTranscript.append("third\r\n");
+    view.ShowTranscript(true);
+    view.CatchUp();
+    EXPECT_TRUE(view.toPlainText().endsWith("\nsecond\nthird\n"));
+
+    // A line shown without its end is shown again whole when the rest arrives.
+    view.m_strTranscript.append("caf\xc3");
+    view.ShowTranscript(true);
+    view.CatchUp();
+    view.m_strTranscript.append("\xa9\r\n");
+    view.ShowTranscript(true);
+    view.CatchUp();
+    EXPECT_TRUE(view.toPlainText().endsWith(QString::fromUtf8("\nthird\ncaf\xc3\xa9\n")));
+}
+
+TEST(WendrelView, ClearedOrReplacedTextIsShownAnewAtOnce) {
+    CWendrelView view;
+    view.OnInitialUpdate();
+    view.m_strTranscript.clear();
+    view.ShowTranscript(true);
+    EXPECT_EQ(view.toPlainText(), QString());
+    view.m_strTranscript = "new\r\n";
+    view.ShowTranscript(false);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("new\n"));
+    view.m_strTranscript = "other\r\n";
+    view.ShowTranscript(false);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("other\n"));
+    EXPECT_FALSE(view.IsCatchUpPending());
+}
+
+} // namespace
