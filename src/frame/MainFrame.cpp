@@ -3,6 +3,8 @@
 #include "frame/InputBar.h"
 #include "frame/MainMenu.h"
 #include "platform/MessageBox.h"
+#include "query/QueryCommands.h"
+#include "settings/SettingsCommands.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"
 
@@ -11,10 +13,9 @@
 #include <QToolBar>
 
 namespace {
+// The window's own commands; the query and settings commands have tables in their folders.
 const CmdMapEntry<CMainFrame> FRAME_COMMANDS[] = {
-    ON_COMMAND_UPDATE_ENTRY(ID_FINGER, CMainFrame, OnFinger, OnUpdateFinger),
-    ON_COMMAND_ENTRY(ID_CANCEL_ACTION, CMainFrame, OnCancelAction),
-    ON_COMMAND_ENTRY(ID_CLEAR_WINDOW, CMainFrame, OnClearWindow),
+    ON_COMMAND_ENTRY(ID_WINSOCK_INFO, CMainFrame, OnWinSockInfo),
 };
 } // namespace
 
@@ -34,6 +35,7 @@ CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pA
         m_boxes[nId] = std::make_unique<CComboInputBox>(m_pInputBar->Combo(nId));
     m_pInputBar->CheckRadio(IDC_PH_NAME);
 
+    LoadHistoryAndPreferences();
     BuildMenu();
     m_pView->OnInitialUpdate();
     UpdateCommandUI();
@@ -75,11 +77,12 @@ QAction* CMainFrame::Action(unsigned nID) const {
 }
 
 bool CMainFrame::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
-    return DispatchCmdMap(this, FRAME_COMMANDS, nID, pCmdUI);
+    return DispatchCmdMap(this, FRAME_COMMANDS, nID, pCmdUI) ||
+           DispatchQueryCommands(this, nID, pCmdUI) || DispatchSettingsCommands(this, nID, pCmdUI);
 }
 
 bool CMainFrame::RouteCommand(unsigned nID, CCmdUI* pCmdUI) {
-    if (OnCmdMsg(nID, pCmdUI))
+    if (m_pView->OnCmdMsg(nID, pCmdUI) || OnCmdMsg(nID, pCmdUI))
         return true;
     return m_pApp != nullptr && m_pApp->OnCmdMsg(nID, pCmdUI);
 }
@@ -127,3 +130,14 @@ QByteArray& CMainFrame::Transcript() {
 void CMainFrame::ShowTranscript(bool bScroll) {
     m_pView->ShowTranscript(bScroll);
 }
+
+void CMainFrame::OnCreate() {}
+void CMainFrame::OnClose() {}
+void CMainFrame::OnToggleToolbar() {}
+void CMainFrame::OnToggleInputBar() {}
+void CMainFrame::OnToggleCancelButton() {}
+void CMainFrame::OnUpdateToggleToolbar(CCmdUI*) {}
+void CMainFrame::OnUpdateToggleInputBar(CCmdUI*) {}
+void CMainFrame::OnUpdateToggleCancelButton(CCmdUI*) {}
+void CMainFrame::OnRestoreToolbars() {}
+void CMainFrame::OnWinSockInfo() {}

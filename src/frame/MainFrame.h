@@ -16,8 +16,6 @@ class CWendrelView;
 class QAction;
 class QToolBar;
 
-constexpr int ID_INPUT_BAR = 59400;
-
 class CMainFrame : public QMainWindow, public CQueryEngine, public CCmdTarget {
     Q_OBJECT
 public:
@@ -35,6 +33,28 @@ public:
     // Updates the enabled and checked state of every menu item and button.
     void UpdateCommandUI();
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
+
+    // ---- window, bars, layout, dialogs (src/frame)
+    void OnCreate();
+    void OnClose();
+    void OnToggleToolbar();
+    void OnToggleInputBar();
+    void OnToggleCancelButton();
+    void OnUpdateToggleToolbar(CCmdUI* pCmdUI);
+    void OnUpdateToggleInputBar(CCmdUI* pCmdUI);
+    void OnUpdateToggleCancelButton(CCmdUI* pCmdUI);
+    void OnRestoreToolbars();
+    void OnWinSockInfo();
+
+    // ---- history lists and settings (src/settings)
+    void LoadHistoryAndPreferences();
+    void SaveHistoryAndPreferences();
+    void OnSaveOptions();
+    void OnClearHistory();
+    void OnRemoveEntry();
+    void OnDelete();
+    void OnUpdateDelete(CCmdUI* pCmdUI);
+    void OnPreferences();
 
     BOOL m_bTitleSet = FALSE;
     BOOL m_bInPreviewSwitch = FALSE;

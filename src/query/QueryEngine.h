@@ -6,6 +6,7 @@
 
 #include "platform/CmdUI.h"
 #include "platform/Msg.h"
+#include "resources/CommandIds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,26 +20,6 @@ constexpr int MAX_HISTORY = 40;
 constexpr int REPLY_LINE_MAX = 200;
 constexpr int REQUEST_MAX = 100;
 constexpr int SERVER_TEXT_MAX = 100;
-
-// Input boxes of the input bar.
-constexpr int IDC_QUERY = 10013;
-constexpr int IDC_FINGER_SERVER = 10014;
-constexpr int IDC_PH_SERVER = 10016;
-constexpr int IDC_WHOIS_SERVER = 10017;
-// Ph query types.
-constexpr int IDC_PH_NAME = 10031;
-constexpr int IDC_PH_COMMAND = 10032;
-constexpr int IDC_PH_EMAIL = 10033;
-constexpr int IDC_PH_PHONE = 10034;
-
-// Commands of the query engine.
-constexpr unsigned ID_FINGER = 32772;
-constexpr unsigned ID_DNS_LOOKUP = 32773;
-constexpr unsigned ID_PING = 32774;
-constexpr unsigned ID_CANCEL_ACTION = 32775;
-constexpr unsigned ID_WHOIS = 32777;
-constexpr unsigned ID_CLEAR_WINDOW = 32780;
-constexpr unsigned ID_PH = 32783;
 
 class CQueryEngine {
 public:

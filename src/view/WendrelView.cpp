@@ -124,3 +124,7 @@ int CWendrelView::LineCount() const {
 int CWendrelView::FirstVisibleLine() const {
     return verticalScrollBar()->value();
 }
+
+bool CWendrelView::OnCmdMsg(unsigned, CCmdUI*) {
+    return false;
+}

@@ -3,6 +3,8 @@
 // appends only what was added since the last time, so a long reply costs no more than showing
 // its text once.
 
+#include "platform/CmdTarget.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -10,7 +12,7 @@
 
 extern const char* const STARTUP_TEXT;
 
-class CWendrelView : public QPlainTextEdit {
+class CWendrelView : public QPlainTextEdit, public CCmdTarget {
     Q_OBJECT
 public:
     explicit CWendrelView(QWidget* pParent = nullptr);
@@ -26,6 +28,9 @@ public:
     bool IsCatchUpPending() const { return m_bPending; }
 
     static constexpr int CATCH_UP_MS = 100;
+
+    // The view takes the transcript commands before the frame does.
+    bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
 
     int FirstVisibleLine() const;
     int LineCount() const;
