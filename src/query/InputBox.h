@@ -20,6 +20,11 @@ public:
     virtual void ResetContent() = 0;
     virtual int GetCount() const = 0;
     virtual QString GetItem(int nIndex) const = 0;
+    // The edit field's selection, start in the low 16 bits and end in the high 16 bits: 0 exactly
+    // when the caret stands at the start with nothing selected.
+    virtual unsigned GetEditSel() const = 0;
+    // Deletes the selected text of the edit field; nothing when nothing is selected.
+    virtual void ClearSelection() = 0;
 };
 
 // The sorted place of a new entry: after every entry that is not greater, ignoring case.

@@ -1,5 +1,7 @@
 #include "query/MemoryInputBox.h"
 
+#include <algorithm>
+
 int CMemoryInputBox::FindStringExact(const QString& strText) const {
     for (int i = 0; i < m_astrItems.size(); ++i) {
         if (QString::compare(m_astrItems[i], strText, Qt::CaseInsensitive) == 0)
@@ -27,4 +29,9 @@ void CMemoryInputBox::ResetContent() {
 
 QString CMemoryInputBox::GetItem(int nIndex) const {
     return (nIndex >= 0 && nIndex < m_astrItems.size()) ? m_astrItems[nIndex] : QString();
+}
+
+unsigned CMemoryInputBox::GetEditSel() const {
+    const auto nEnd = static_cast<unsigned>(std::min<qsizetype>(m_strText.size(), 0xFFFF));
+    return nEnd | (nEnd << 16);
 }

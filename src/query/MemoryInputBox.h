@@ -15,6 +15,9 @@ public:
     void ResetContent() override;
     int GetCount() const override { return static_cast<int>(m_astrItems.size()); }
     QString GetItem(int nIndex) const override;
+    // Text set from outside counts as typed: the caret stands after it, nothing selected.
+    unsigned GetEditSel() const override;
+    void ClearSelection() override {}
 
 private:
     QString m_strText;

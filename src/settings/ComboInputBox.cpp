@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 
 CComboInputBox::CComboInputBox(QComboBox* pCombo) : m_pCombo(pCombo) {}
 
@@ -56,4 +57,24 @@ int CComboInputBox::GetCount() const {
 
 QString CComboInputBox::GetItem(int nIndex) const {
     return m_pCombo->itemText(nIndex);
+}
+
+unsigned CComboInputBox::GetEditSel() const {
+    const QLineEdit* pEdit = m_pCombo->lineEdit();
+    if (pEdit == nullptr)
+        return 0;
+    int nStart = pEdit->cursorPosition();
+    int nEnd = nStart;
+    if (pEdit->hasSelectedText()) {
+        nStart = pEdit->selectionStart();
+        nEnd = pEdit->selectionEnd();
+    }
+    const auto clamp = [](int n) { return static_cast<unsigned>(std::clamp(n, 0, 0xFFFF)); };
+    return clamp(nStart) | (clamp(nEnd) << 16);
+}
+
+void CComboInputBox::ClearSelection() {
+    QLineEdit* pEdit = m_pCombo->lineEdit();
+    if (pEdit != nullptr && pEdit->hasSelectedText())
+        pEdit->del();
 }

@@ -21,6 +21,8 @@ public:
     void ResetContent() override;
     int GetCount() const override;
     QString GetItem(int nIndex) const override;
+    unsigned GetEditSel() const override;
+    void ClearSelection() override;
 
     QComboBox* Combo() const { return m_pCombo; }
 
