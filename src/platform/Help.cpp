@@ -1,0 +1,3 @@
+#include "platform/Help.h"
+
+void ShowHelp(QWidget*, const QString&) {}
