@@ -1,5 +1,7 @@
 #include "cli/OutputFilter.h"
 
+#include <cstring>
+
 COutputFilter::COutputFilter(bool bRaw, bool bEscapeControls)
     : m_bRaw(bRaw), m_bEscape(bEscapeControls) {}
 
@@ -31,10 +33,15 @@ void COutputFilter::Emit(QByteArray* pOut, const char* pData, qsizetype nLength)
             EmitCarriageReturn(pOut);
         }
         if (!m_bEscape) {
-            if (c == '\r')
+            if (c == '\r') {
                 m_bPendingCr = true;
-            else
-                pOut->append(static_cast<char>(c));
+                continue;
+            }
+            // Everything up to the next CR passes as it is.
+            const void* pCr = std::memchr(pData + i, '\r', static_cast<std::size_t>(nLength - i));
+            const qsizetype nEnd = pCr != nullptr ? static_cast<const char*>(pCr) - pData : nLength;
+            pOut->append(pData + i, nEnd - i);
+            i = nEnd - 1;
             continue;
         }
         if (m_bPendingC2) {
