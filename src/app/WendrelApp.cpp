@@ -1,5 +1,6 @@
 #include "app/WendrelApp.h"
 
+#include "frame/AboutDlg.h"
 #include "frame/MainFrame.h"
 #include "view/WendrelDoc.h"
 
@@ -8,6 +9,12 @@
 namespace {
 CWendrelApp* g_pApp = nullptr;
 constexpr WORD WINSOCK_VERSION_1_1 = 0x0101;
+
+// New and Open (their keys only) are not here: the program keeps no documents, so there is
+// nothing to open and no other document to start.
+const CmdMapEntry<CWendrelApp> APP_COMMANDS[] = {
+    ON_COMMAND_ENTRY(ID_APP_ABOUT, CWendrelApp, OnAbout),
+};
 } // namespace
 
 CWendrelApp* AfxGetApp() {
@@ -18,6 +25,8 @@ CWendrelApp::CWendrelApp(int& argc, char** argv) {
     if (QCoreApplication::instance() == nullptr)
         m_pOwnApplication = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wendrel"));
+    // Desktops match the window to its installed entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("wendrel"));
     g_pApp = this;
 }
 
@@ -60,6 +69,11 @@ int CWendrelApp::ExitInstance() {
     return 0;
 }
 
-bool CWendrelApp::OnCmdMsg(unsigned, CCmdUI*) {
-    return false;
+bool CWendrelApp::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
+    return DispatchCmdMap(this, APP_COMMANDS, nID, pCmdUI);
+}
+
+void CWendrelApp::OnAbout() {
+    CAboutDlg dlg(m_pMainFrame.get());
+    dlg.DoModal();
 }

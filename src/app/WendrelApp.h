@@ -24,6 +24,8 @@ public:
     int ExitInstance();
 
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
+    // The About box, when the main window does not take the command itself.
+    void OnAbout();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CWendrelDoc* Document() const { return m_pDoc.get(); }

@@ -1,6 +1,7 @@
 #include "cli/QueryConsole.h"
 
 #include "platform/MessageBox.h"
+#include "resources/DefaultServers.h"
 #include "settings/Profile.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,12 @@
 
 CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr,
                              bool bEscape)
-    : m_options(options), m_pOut(pOut), m_pErr(pErr), m_filter(options.bRaw, bEscape) {
+    : m_options(options), m_pOut(pOut), m_pErr(pErr), m_filter(options.bRaw, bEscape),
+      m_icmpLocation(CIcmpLibraryLocation::Default()) {
     for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
         m_boxes[nId];
+    m_strDefaultWhoisServer = QString::fromLatin1(DEFAULT_WHOIS_SERVER);
+    m_strDefaultPhServer = QString::fromLatin1(DEFAULT_PH_SERVER);
     SetMessageBoxSeam(
         [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
 }
@@ -26,6 +30,12 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
         m_boxes[IDC_FINGER_SERVER].SetText(
             profile.GetProfileString(QStringLiteral("Hosts"), QStringLiteral("0"), QString()));
     }
+    m_strDefaultWhoisServer =
+        profile.GetProfileString(QStringLiteral("WhoisServers"),
+                                 QStringLiteral("DefaultWhoisServer"), m_strDefaultWhoisServer);
+    m_strDefaultPhServer = profile.GetProfileString(
+        QStringLiteral("PhServers"), QStringLiteral("DefaultPhServer"), m_strDefaultPhServer);
+    m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
 }
 
 int CQueryConsole::OnMessageBox(const QString& strText, unsigned nType) {
@@ -44,15 +54,38 @@ void CQueryConsole::ShowTranscript(bool) {
         const QByteArray out = m_filter.Filter(m_strTranscript.constData(), m_strTranscript.size());
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), m_pOut);
         std::fflush(m_pOut);
+        if (!out.isEmpty())
+            m_cLastOut = out.back();
         m_strTranscript.clear();
     }
 }
 
 void CQueryConsole::StartQuery() {
-    if (m_options.bServerGiven)
-        m_boxes[IDC_FINGER_SERVER].SetText(m_options.strServer);
+    const QString& strService = m_options.strService;
+    // DNS Lookup and Ping take the text of the box in use: the Query box, as it comes first.
     m_boxes[IDC_QUERY].SetText(m_options.strQuery);
-    OnFinger();
+    if (strService == QLatin1String("whois")) {
+        if (m_options.bServerGiven)
+            m_boxes[IDC_WHOIS_SERVER].SetText(m_options.strServer);
+        OnWhois();
+    } else if (strService == QLatin1String("ph")) {
+        if (m_options.bServerGiven)
+            m_boxes[IDC_PH_SERVER].SetText(m_options.strServer);
+        OnPh();
+    } else if (strService == QLatin1String("dns")) {
+        OnDnsLookup();
+    } else if (strService == QLatin1String("ping")) {
+        OnPing();
+    } else {
+        if (m_options.bServerGiven)
+            m_boxes[IDC_FINGER_SERVER].SetText(m_options.strServer);
+        OnFinger();
+    }
+}
+
+void CQueryConsole::OnQueryFailed() {
+    if (m_nExitCode == CLI_DONE)
+        m_nExitCode = CLI_FAILED;
 }
 
 void CQueryConsole::OnQueryStateChanged() {
@@ -88,7 +121,12 @@ int CQueryConsole::Run() {
             m_nExitCode = CLI_TIMED_OUT;
         }
     }
-    const QByteArray rest = m_filter.Finish();
+    QByteArray rest = m_filter.Finish();
+    if (!rest.isEmpty())
+        m_cLastOut = rest.back();
+    // A DNS or ping result line has no line end; a terminal's prompt should not follow it.
+    if (!m_options.bRaw && m_cLastOut != '\n')
+        rest.append('\n');
     std::fwrite(rest.constData(), 1, static_cast<std::size_t>(rest.size()), m_pOut);
     std::fflush(m_pOut);
     return m_nExitCode;

@@ -25,7 +25,8 @@ public:
     CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr, bool bEscape);
     ~CQueryConsole() override;
 
-    // Fills the input boxes and defaults as the window would from the profile.
+    // Fills the input boxes and defaults as the window would from the profile: the first Finger
+    // server, the default Whois and Ph servers, where the echo library is.
     void LoadDefaults(const CProfile& profile);
     // Runs the query to its end (or its timeout) and returns the exit code.
     int Run();
@@ -38,6 +39,9 @@ protected:
     void ShowTranscript(bool bScroll) override;
     QObject* EventTarget() override { return this; }
     void OnQueryStateChanged() override;
+    bool IsPhTypeChecked(int nId) override { return nId == m_options.nPhType; }
+    CIcmpLibraryLocation IcmpLibraryLocation() override { return m_icmpLocation; }
+    void OnQueryFailed() override;
 
 private:
     int OnMessageBox(const QString& strText, unsigned nType);
@@ -49,6 +53,9 @@ private:
     COutputFilter m_filter;
     std::map<int, CMemoryInputBox> m_boxes;
     QByteArray m_strTranscript;
+    CIcmpLibraryLocation m_icmpLocation;
     int m_nExitCode = CLI_DONE;
     bool m_bRunning = false;
+    // The last byte written to standard output, so the output can end with a line end.
+    char m_cLastOut = '\n';
 };

@@ -16,24 +16,30 @@ struct ControlTemplate {
     const char* pszKind;
     const char* pszText;
     int nX, nY, nWidth, nHeight;
+    const char* pszPrompt; // shown in the status bar
     const char* pszTip;
 };
 
 // Controls in tab order.
 const ControlTemplate INPUT_BAR_TEMPLATE[] = {
-    {0, "label", "Query ", 7, 1, 70, 8, nullptr},
-    {IDC_QUERY, "combo", nullptr, 7, 10, 133, 68, "Query Text"},
-    {0, "label", "Finger Server", 150, 1, 105, 8, nullptr},
-    {IDC_FINGER_SERVER, "combo", nullptr, 150, 10, 134, 68, "Finger Server"},
-    {0, "label", "Whois Server", 7, 25, 79, 8, nullptr},
-    {IDC_WHOIS_SERVER, "combo", nullptr, 7, 33, 133, 68, "Whois Server"},
-    {0, "label", "Ph Server", 150, 25, 79, 8, nullptr},
-    {IDC_PH_SERVER, "combo", nullptr, 150, 33, 134, 68, "Ph Server"},
-    {0, "group", "Ph Query Type", 295, 2, 60, 44, nullptr},
-    {IDC_PH_NAME, "radio", "Name", 305, 11, 35, 8, "Name Query"},
-    {IDC_PH_EMAIL, "radio", "Email", 305, 19, 30, 8, "Email Query"},
-    {IDC_PH_PHONE, "radio", "Phone", 305, 27, 35, 8, "Phone Number Query"},
-    {IDC_PH_COMMAND, "radio", "Command", 305, 35, 45, 8, "Send as Command"},
+    {0, "label", "Query ", 7, 1, 70, 8, nullptr, nullptr},
+    {IDC_QUERY, "combo", nullptr, 7, 10, 133, 68, "Text on which to perform query", "Query Text"},
+    {0, "label", "Finger Server", 150, 1, 105, 8, nullptr, nullptr},
+    {IDC_FINGER_SERVER, "combo", nullptr, 150, 10, 134, 68, "Internet Address of Finger Server",
+     "Finger Server"},
+    {0, "label", "Whois Server", 7, 25, 79, 8, nullptr, nullptr},
+    {IDC_WHOIS_SERVER, "combo", nullptr, 7, 33, 133, 68, "Internet Address of Whois Server",
+     "Whois Server"},
+    {0, "label", "Ph Server", 150, 25, 79, 8, nullptr, nullptr},
+    {IDC_PH_SERVER, "combo", nullptr, 150, 33, 134, 68, "Internet Address of CCSO Ph Server",
+     "Ph Server"},
+    {0, "group", "Ph Query Type", 295, 2, 60, 44, nullptr, nullptr},
+    {IDC_PH_NAME, "radio", "Name", 305, 11, 35, 8, "Query is a name", "Name Query"},
+    {IDC_PH_EMAIL, "radio", "Email", 305, 19, 30, 8, "Query is an email address or username",
+     "Email Query"},
+    {IDC_PH_PHONE, "radio", "Phone", 305, 27, 35, 8, "Query is a phone number", "Phone Number Query"},
+    {IDC_PH_COMMAND, "radio", "Command", 305, 35, 45, 8, "Send query text exactly as shown",
+     "Send as Command"},
 };
 
 QString ControlName(int nId) {
@@ -75,6 +81,10 @@ CInputBar::CInputBar(QWidget* pParent) : QWidget(pParent) {
             pWidget->setObjectName(ControlName(control.nId));
         if (control.pszTip != nullptr)
             pWidget->setToolTip(QString::fromLatin1(control.pszTip));
+        if (control.pszPrompt != nullptr) {
+            pWidget->setStatusTip(QString::fromLatin1(control.pszPrompt));
+            pWidget->setWhatsThis(QString::fromLatin1(control.pszPrompt));
+        }
         if (pPrevious != nullptr && control.nId != 0)
             setTabOrder(pPrevious, pWidget);
         if (control.nId != 0)

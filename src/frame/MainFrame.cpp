@@ -1,6 +1,8 @@
 #include "frame/MainFrame.h"
 
+#include "frame/Artwork.h"
 #include "frame/InputBar.h"
+#include "frame/KeyboardIndicators.h"
 #include "frame/MainMenu.h"
 #include "platform/MessageBox.h"
 #include "query/QueryCommands.h"
@@ -9,39 +11,65 @@
 #include "view/WendrelView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QToolBar>
 
 namespace {
 // The window's own commands; the query and settings commands have tables in their folders.
 const CmdMapEntry<CMainFrame> FRAME_COMMANDS[] = {
     ON_COMMAND_ENTRY(ID_WINSOCK_INFO, CMainFrame, OnWinSockInfo),
+    ON_COMMAND_ENTRY(ID_APP_ABOUT, CMainFrame, OnAbout),
+    ON_COMMAND_ENTRY(ID_APP_EXIT, CMainFrame, OnAppExit),
+    ON_COMMAND_UPDATE_ENTRY(ID_TOGGLE_CANCEL_BUTTON, CMainFrame, OnToggleCancelButton,
+                            OnUpdateToggleCancelButton),
+    ON_COMMAND_UPDATE_ENTRY(ID_TOGGLE_INPUT_BAR, CMainFrame, OnToggleInputBar,
+                            OnUpdateToggleInputBar),
+    ON_COMMAND_UPDATE_ENTRY(ID_VIEW_TOOLBAR, CMainFrame, OnToggleToolbar, OnUpdateToggleToolbar),
+    ON_COMMAND_UPDATE_ENTRY(ID_VIEW_STATUS_BAR, CMainFrame, OnToggleStatusBar,
+                            OnUpdateToggleStatusBar),
+    ON_COMMAND_ENTRY(ID_RESTORE_TOOLBARS, CMainFrame, OnRestoreToolbars),
+    ON_COMMAND_ENTRY(ID_HELP_INDEX, CMainFrame, OnHelpIndex),
+    ON_COMMAND_ENTRY(ID_HELP_USING, CMainFrame, OnHelpUsing),
+    ON_COMMAND_ENTRY(ID_HELP, CMainFrame, OnHelp),
+    ON_COMMAND_ENTRY(ID_CONTEXT_HELP, CMainFrame, OnContextHelp),
+    ON_COMMAND_ENTRY(ID_DEFAULT_HELP, CMainFrame, OnHelpIndex),
 };
 } // namespace
 
 CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pApp(pApp) {
+    // The document template's title, until the window is first shown.
     setWindowTitle(QStringLiteral("wendrel"));
+    setWindowIcon(ProgramIcon());
 
     m_pView = new CWendrelView(this);
     setCentralWidget(m_pView);
-
-    m_pInputBar = new CInputBar();
-    m_pInputBarDock = new QToolBar(QStringLiteral("Query Input"), this);
-    m_pInputBarDock->setObjectName(QString::number(ID_INPUT_BAR));
-    m_pInputBarDock->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-    m_pInputBarDock->addWidget(m_pInputBar);
-    addToolBar(Qt::TopToolBarArea, m_pInputBarDock);
-    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
-        m_boxes[nId] = std::make_unique<CComboInputBox>(m_pInputBar->Combo(nId));
-    m_pInputBar->CheckRadio(IDC_PH_NAME);
-
-    LoadHistoryAndPreferences();
     BuildMenu();
+    if (OnCreate() != 0)
+        qWarning("The bars of the main window could not be built");
     m_pView->OnInitialUpdate();
+    // The frame sees every key before the control with the focus does.
+    qApp->installEventFilter(this);
     UpdateCommandUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    if (qApp != nullptr)
+        qApp->removeEventFilter(this);
+    if (m_nAnimTimer != 0) {
+        killTimer(static_cast<int>(m_nAnimTimer));
+        m_nAnimTimer = 0;
+    }
+}
+
+void CMainFrame::AddCommandAction(QAction* pAction, unsigned nID) {
+    pAction->setData(nID);
+    // The id is read when the action fires, so a button that changes its command stays right.
+    connect(pAction, &QAction::triggered, this,
+            [this, pAction] { OnCommand(pAction->data().toUInt()); });
+    m_actions.emplace(nID, pAction);
+}
 
 void CMainFrame::BuildMenu() {
     int nCount = 0;
@@ -60,20 +88,30 @@ void CMainFrame::BuildMenu() {
             continue;
         }
         QAction* pAction = pMenu->addAction(QString::fromLatin1(item.pszText));
-        pAction->setData(item.nID);
-        if (item.pszShortcut != nullptr)
+        if (item.pszShortcut != nullptr) {
+            // Shown in the menu only: the frame's accelerator table runs the keys.
             pAction->setShortcut(QKeySequence(QString::fromLatin1(item.pszShortcut)));
-        if (item.pszPrompt != nullptr)
+            pAction->setShortcutContext(Qt::WidgetShortcut);
+        }
+        if (item.pszPrompt != nullptr) {
             pAction->setStatusTip(QString::fromLatin1(item.pszPrompt));
-        const unsigned nID = item.nID;
-        connect(pAction, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
-        m_actions[nID] = pAction;
+            pAction->setWhatsThis(QString::fromLatin1(item.pszPrompt));
+        }
+        AddCommandAction(pAction, item.nID);
     }
 }
 
 QAction* CMainFrame::Action(unsigned nID) const {
     const auto it = m_actions.find(nID);
     return it != m_actions.end() ? it->second : nullptr;
+}
+
+std::vector<QAction*> CMainFrame::Actions(unsigned nID) const {
+    std::vector<QAction*> actions;
+    const auto range = m_actions.equal_range(nID);
+    for (auto it = range.first; it != range.second; ++it)
+        actions.push_back(it->second);
+    return actions;
 }
 
 bool CMainFrame::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
@@ -97,7 +135,9 @@ void CMainFrame::OnCommand(unsigned nID) {
 }
 
 void CMainFrame::UpdateCommandUI() {
-    for (const auto& [nID, pAction] : m_actions) {
+    for (const auto& entry : m_actions) {
+        QAction* pAction = entry.second;
+        const unsigned nID = pAction->data().toUInt();
         CCmdUI state(nID, pAction);
         if (!RouteCommand(nID, &state))
             state.Enable(false);
@@ -119,6 +159,10 @@ void CMainFrame::OnQueryStateChanged() {
     UpdateCommandUI();
 }
 
+bool CMainFrame::IsPhTypeChecked(int nId) {
+    return m_pInputBar->Radio(nId)->isChecked();
+}
+
 CInputBox* CMainFrame::InputBox(int nId) {
     return m_boxes.at(nId).get();
 }
@@ -130,14 +174,3 @@ QByteArray& CMainFrame::Transcript() {
 void CMainFrame::ShowTranscript(bool bScroll) {
     m_pView->ShowTranscript(bScroll);
 }
-
-void CMainFrame::OnCreate() {}
-void CMainFrame::OnClose() {}
-void CMainFrame::OnToggleToolbar() {}
-void CMainFrame::OnToggleInputBar() {}
-void CMainFrame::OnToggleCancelButton() {}
-void CMainFrame::OnUpdateToggleToolbar(CCmdUI*) {}
-void CMainFrame::OnUpdateToggleInputBar(CCmdUI*) {}
-void CMainFrame::OnUpdateToggleCancelButton(CCmdUI*) {}
-void CMainFrame::OnRestoreToolbars() {}
-void CMainFrame::OnWinSockInfo() {}

@@ -56,7 +56,29 @@ const MenuItemTemplate MAIN_MENU[] = {
     {"&Help", "&About The Wendrel/32...", nullptr, ID_APP_ABOUT,
      "Display program information, version number and copyright"},
 };
+
+struct CommandText {
+    unsigned nID;
+    const char* pszPrompt;
+};
+// Commands without a menu item of their own.
+const CommandText OTHER_PROMPTS[] = {
+    {ID_CONTEXT_HELP, "Display help for clicked on buttons, menus and windows"},
+    {ID_HELP, "Display help for the current task or command"},
+};
 } // namespace
+
+const char* CommandPrompt(unsigned nID) {
+    for (const MenuItemTemplate& item : MAIN_MENU) {
+        if (item.pszText != nullptr && item.nID == nID)
+            return item.pszPrompt;
+    }
+    for (const CommandText& other : OTHER_PROMPTS) {
+        if (other.nID == nID)
+            return other.pszPrompt;
+    }
+    return nullptr;
+}
 
 const MenuItemTemplate* MainMenuItems(int* pnCount) {
     *pnCount = static_cast<int>(sizeof(MAIN_MENU) / sizeof(MAIN_MENU[0]));

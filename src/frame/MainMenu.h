@@ -10,3 +10,7 @@ struct MenuItemTemplate {
 };
 
 const MenuItemTemplate* MainMenuItems(int* pnCount);
+
+// The status-bar prompt of a command: the menu item's, or that of a command reached only by a
+// button or a key. Null for an unknown command.
+const char* CommandPrompt(unsigned nID);

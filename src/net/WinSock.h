@@ -124,8 +124,37 @@ void WSASetLastError(int nError);
 // rules. lEvent 0 cancels the notifications. Call it on the thread that runs hWnd's events.
 int WSAAsyncSelect(SOCKET s, QObject* hWnd, UINT wMsg, long lEvent);
 
-// WSAAsyncGetHostByName, WSAAsyncGetHostByAddr and WSACancelAsyncRequest join this interface
-// with the asynchronous resolver.
+// ---- the asynchronous resolver
+
+// A resolver task; null when a request is refused.
+using HANDLE = void*;
+// The buffer size that always holds a host record of the asynchronous resolver.
+constexpr int MAXGETHOSTSTRUCT = 1024;
+
+constexpr LPARAM WSAMAKEASYNCREPLY(WORD wBufLen, WORD wError) {
+    return MAKELPARAM(wBufLen, wError);
+}
+constexpr WORD WSAGETASYNCBUFLEN(LPARAM l) {
+    return LOWORD(l);
+}
+constexpr WORD WSAGETASYNCERROR(LPARAM l) {
+    return HIWORD(l);
+}
+
+// Start a lookup on a worker thread and return its task handle at once (null, with the code for
+// WSAGetLastError, when refused). The answer is delivered on the calling thread, in the order of
+// the posted messages: only then is the host record (hostent with its lists and texts, the buffer
+// aligned for hostent) written into buf, and hWnd gets wMsg with wParam = the task handle and
+// lParam = WSAMAKEASYNCREPLY(bytes the record takes, error code). A record that does not fit
+// fails with WSAENOBUFS and the size it needs. A task cancelled or whose hWnd is gone never
+// touches buf. Call them on the thread that runs hWnd's events.
+HANDLE WSAAsyncGetHostByName(QObject* hWnd, UINT wMsg, const char* name, char* buf, int buflen);
+// addr is a 4-byte IPv4 address in network byte order, len 4, type AF_INET.
+HANDLE WSAAsyncGetHostByAddr(QObject* hWnd, UINT wMsg, const char* addr, int len, int type,
+                             char* buf, int buflen);
+// 0 when the task was pending and will never answer; otherwise SOCKET_ERROR with WSAEALREADY
+// (the task has answered already) or WSAEINVAL (no such task).
+int WSACancelAsyncRequest(HANDLE hAsyncTaskHandle);
 
 // The WinSock code for a POSIX errno value (0 stays 0).
 int WsErrorFromErrno(int nErrno);

@@ -1,6 +1,8 @@
 #include "net/WsTestSeam.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -10,9 +12,13 @@ namespace {
 // The resolver's workers read the host map, so the state is guarded.
 struct SeamState {
     std::mutex mutex;
+    std::condition_variable changed;
     std::map<std::string, int> services;
     std::map<int, int> ports;
     std::map<std::string, std::uint32_t> hosts;
+    std::map<std::uint32_t, std::string> addresses;
+    bool bHoldLookups = false;
+    int nLookupsFinished = 0;
     bool bVersion = false;
     WORD wVersion = 0;
     int nStartupError = 0;
@@ -22,9 +28,10 @@ struct SeamState {
     int nHostLookups = 0;
 };
 
+// Never destroyed: a resolver worker still running at exit may use it.
 SeamState& State() {
-    static SeamState state;
-    return state;
+    static SeamState* pState = new SeamState;
+    return *pState;
 }
 
 } // namespace
@@ -49,6 +56,34 @@ void MapHost(const char* pszHost, const char* pszAddress) {
     std::lock_guard<std::mutex> lock(s.mutex);
     // No address: the name is one the resolver does not know.
     s.hosts[pszHost] = pszAddress != nullptr ? ::inet_addr(pszAddress) : INADDR_NONE;
+}
+
+void MapAddress(const char* pszAddress, const char* pszHost) {
+    SeamState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.addresses[::inet_addr(pszAddress)] = pszHost != nullptr ? pszHost : "";
+}
+
+void HoldLookups(bool bHold) {
+    SeamState& s = State();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.bHoldLookups = bHold;
+    }
+    s.changed.notify_all();
+}
+
+int LookupsFinished() {
+    SeamState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.nLookupsFinished;
+}
+
+bool WaitForLookupsFinished(int nCount, int nTimeoutMs) {
+    SeamState& s = State();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.changed.wait_for(lock, std::chrono::milliseconds(nTimeoutMs),
+                              [&] { return s.nLookupsFinished >= nCount; });
 }
 
 void SetStartupVersion(WORD wVersion) {
@@ -90,10 +125,14 @@ int HostLookups() {
 
 void Reset() {
     SeamState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::unique_lock<std::mutex> lock(s.mutex);
     s.services.clear();
     s.ports.clear();
     s.hosts.clear();
+    s.addresses.clear();
+    // Held lookups go on, so no worker is left waiting.
+    s.bHoldLookups = false;
+    s.nLookupsFinished = 0;
     s.bVersion = false;
     s.wVersion = 0;
     s.nStartupError = 0;
@@ -101,6 +140,8 @@ void Reset() {
     s.nStartupCalls = 0;
     s.nCleanupCalls = 0;
     s.nHostLookups = 0;
+    lock.unlock();
+    s.changed.notify_all();
 }
 
 namespace hooks {
@@ -133,6 +174,31 @@ bool HostAddress(const char* pszHost, std::uint32_t* pnAddrNet) {
         return false;
     *pnAddrNet = it->second;
     return true;
+}
+
+bool AddressHost(std::uint32_t nAddrNet, std::string* pstrHost) {
+    SeamState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.addresses.find(nAddrNet);
+    if (it == s.addresses.end())
+        return false;
+    *pstrHost = it->second;
+    return true;
+}
+
+void WaitWhileLookupsHeld() {
+    SeamState& s = State();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.changed.wait(lock, [&] { return !s.bHoldLookups; });
+}
+
+void CountLookupFinished() {
+    SeamState& s = State();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        ++s.nLookupsFinished;
+    }
+    s.changed.notify_all();
 }
 
 bool StartupVersion(WORD* pwVersion) {

@@ -6,6 +6,7 @@
 #include "platform/Msg.h"
 
 #include <cstdint>
+#include <string>
 
 namespace wstest {
 
@@ -16,6 +17,17 @@ void MapPort(int nDestPort, int nPort);
 // gethostbyname(pszHost) answers the dotted address pszAddress without asking the resolver;
 // a null address makes the name unknown (WSAHOST_NOT_FOUND).
 void MapHost(const char* pszHost, const char* pszAddress);
+// A reverse lookup of the asynchronous resolver for pszAddress answers pszHost without asking
+// the resolver; a null host makes the address unknown (WSAHOST_NOT_FOUND).
+void MapAddress(const char* pszAddress, const char* pszHost);
+// While held, the asynchronous resolver's lookups wait before they look anything up; releasing
+// (or Reset) lets them go on.
+void HoldLookups(bool bHold);
+// Asynchronous lookups whose worker has finished since the last Reset, answered or not.
+int LookupsFinished();
+// Blocks the calling thread, without running its events, until that many lookups have
+// finished or the time is up; true when they have.
+bool WaitForLookupsFinished(int nCount, int nTimeoutMs);
 // WSAStartup succeeds and counts, but reports wVersion as this word.
 void SetStartupVersion(WORD wVersion);
 // WSAStartup fails with this code (0 = no failure).
@@ -39,6 +51,10 @@ namespace hooks {
 bool ServicePort(const char* pszService, int* pnPort);
 bool RedirectPort(int nDestPort, int* pnPort);
 bool HostAddress(const char* pszHost, std::uint32_t* pnAddrNet);
+// True when the address is mapped; an empty host then means unknown.
+bool AddressHost(std::uint32_t nAddrNet, std::string* pstrHost);
+void WaitWhileLookupsHeld();
+void CountLookupFinished();
 bool StartupVersion(WORD* pwVersion);
 int StartupError();
 bool BindLoopback();

@@ -4,6 +4,7 @@
 #include "net/WinSockErrors.h"
 #include "platform/MessageBox.h"
 #include "query/InputBox.h"
+#include "settings/AppProfile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,9 @@
 CQueryEngine::CQueryEngine() = default;
 
 CQueryEngine::~CQueryEngine() {
+    // The lookup's answer would be written into this object.
+    if (m_hDnsRequest != nullptr)
+        WSACancelAsyncRequest(m_hDnsRequest);
     if (m_pSocket != nullptr) {
         m_pSocket->Close();
         delete m_pSocket;
@@ -25,6 +29,10 @@ int CQueryEngine::Message(const char* pszText, unsigned nType) {
 
 void CQueryEngine::AppendTranscript(const QByteArray& data) {
     TranscriptText().append(data);
+}
+
+CIcmpLibraryLocation CQueryEngine::IcmpLibraryLocation() {
+    return CIcmpLibraryLocation::FromProfile(AfxGetProfile());
 }
 
 void CQueryEngine::ClearSocketBusy() {
@@ -82,6 +90,19 @@ void CQueryEngine::SyncHistoryLists() {
     CopyToHistory(IDC_FINGER_SERVER, m_astrHosts, &m_nHosts);
     CopyToHistory(IDC_WHOIS_SERVER, m_astrWhoisServers, &m_nWhoisServers);
     CopyToHistory(IDC_PH_SERVER, m_astrPhServers, &m_nPhServers);
+}
+
+int CQueryEngine::GetActiveInputBox() {
+    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER}) {
+        if (InputBox(nId)->GetEditSel() != 0)
+            return nId;
+    }
+    return 0;
+}
+
+void CQueryEngine::GetActiveInputText(QString& strText) {
+    const int nId = GetActiveInputBox();
+    strText = nId != 0 ? InputBox(nId)->GetText() : QString();
 }
 
 const char* CQueryEngine::GetTimeStamp() {
@@ -200,6 +221,10 @@ void CQueryEngine::OnFinger() {
 }
 
 bool CQueryEngine::HandleQueryMessage(const CMsgEvent& msg) {
+    if (msg.m_nMsg == WM_DNS_RESULT) {
+        OnDnsResult(msg.m_wParam, msg.m_lParam);
+        return true;
+    }
     if (msg.m_nMsg != WM_SOCKET_EVENT)
         return false;
     // Events that a socket posted before it was closed can still be queued; only the socket of
@@ -285,8 +310,15 @@ void CQueryEngine::OnCancelAction() {
         pbBusy = &m_bPhBusy;
         pszLine = "<*>  Ph query cancelled.\r\n\r\n";
     }
-    if (pbBusy == nullptr)
-        return; // the ping and DNS branches join with those commands
+    if (pbBusy == nullptr) {
+        if (m_bPingBusy) {
+            m_bPingBusy = FALSE;
+            OnQueryStateChanged();
+        } else if (m_bDnsBusy) {
+            CancelDnsLookup();
+        }
+        return;
+    }
     FlushReplyLine();
     EndSocketRequest();
     *pbBusy = FALSE;

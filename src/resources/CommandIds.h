@@ -47,6 +47,9 @@ constexpr unsigned ID_PREV_PANE = 57681;
 constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 
+// A gap in a toolbar, and the message pane of the status bar.
+constexpr unsigned ID_SEPARATOR = 0;
+
 // Status-bar indicators.
 constexpr unsigned ID_INDICATOR_CAPS = 59137;
 constexpr unsigned ID_INDICATOR_NUM = 59138;

@@ -4,4 +4,5 @@
 
 // Answers for every kind of object and refers onward to the server that holds it.
 constexpr const char* DEFAULT_WHOIS_SERVER = "whois.iana.org";
-constexpr const char* DEFAULT_PH_SERVER = "ns.uiuc.edu";
+// The CCSO nameserver's home, under the service name that campus directories used.
+constexpr const char* DEFAULT_PH_SERVER = "ph.uiuc.edu";

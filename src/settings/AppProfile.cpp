@@ -20,4 +20,6 @@ CProfile& AfxGetProfile() {
     return *pProfile;
 }
 
-void AfxResetProfile() { Instance().reset(); }
+void AfxResetProfile() {
+    Instance().reset();
+}

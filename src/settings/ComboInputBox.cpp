@@ -4,6 +4,46 @@
 #include <QLineEdit>
 #include <algorithm>
 
+namespace {
+
+// The edit field as the user left it: its text, caret and selection.
+struct SEditState {
+    QString strText;
+    int nCursor = 0;
+    int nSelStart = -1;
+    int nSelLength = 0;
+};
+
+SEditState SaveEdit(const QComboBox* pCombo) {
+    SEditState state;
+    state.strText = pCombo->currentText();
+    if (const QLineEdit* pEdit = pCombo->lineEdit()) {
+        state.nCursor = pEdit->cursorPosition();
+        if (pEdit->hasSelectedText()) {
+            state.nSelStart = pEdit->selectionStart();
+            state.nSelLength = pEdit->selectionLength();
+        }
+    }
+    return state;
+}
+
+void RestoreEdit(QComboBox* pCombo, const SEditState& state) {
+    pCombo->setEditText(state.strText);
+    QLineEdit* pEdit = pCombo->lineEdit();
+    if (pEdit == nullptr)
+        return;
+    if (state.nSelStart < 0) {
+        pEdit->setCursorPosition(state.nCursor);
+    } else if (state.nCursor == state.nSelStart) {
+        // A selection made backwards keeps its caret at its start.
+        pEdit->setSelection(state.nSelStart + state.nSelLength, -state.nSelLength);
+    } else {
+        pEdit->setSelection(state.nSelStart, state.nSelLength);
+    }
+}
+
+} // namespace
+
 CComboInputBox::CComboInputBox(QComboBox* pCombo) : m_pCombo(pCombo) {}
 
 void CComboInputBox::Configure(QComboBox* pCombo) {
@@ -19,7 +59,11 @@ QString CComboInputBox::GetText() const {
 }
 
 void CComboInputBox::SetText(const QString& strText) {
+    // Text the program puts into a box leaves the caret at its start, so the box does not count
+    // as the one the user is working in (see GetEditSel).
     m_pCombo->setEditText(strText);
+    if (QLineEdit* pEdit = m_pCombo->lineEdit())
+        pEdit->setCursorPosition(0);
 }
 
 int CComboInputBox::FindStringExact(const QString& strText) const {
@@ -33,17 +77,17 @@ int CComboInputBox::FindStringExact(const QString& strText) const {
 int CComboInputBox::AddString(const QString& strText) {
     const int nIndex = SortedInsertIndex(m_pCombo->count(), strText,
                                          [this](int i) { return m_pCombo->itemText(i); });
-    // Inserting into the list must not replace what the user typed.
-    const QString strEdit = m_pCombo->currentText();
+    // Inserting into the list must not replace what the user typed, nor move the caret.
+    const SEditState state = SaveEdit(m_pCombo);
     m_pCombo->insertItem(nIndex, strText);
-    m_pCombo->setEditText(strEdit);
+    RestoreEdit(m_pCombo, state);
     return nIndex;
 }
 
 void CComboInputBox::DeleteString(int nIndex) {
-    const QString strEdit = m_pCombo->currentText();
+    const SEditState state = SaveEdit(m_pCombo);
     m_pCombo->removeItem(nIndex);
-    m_pCombo->setEditText(strEdit);
+    RestoreEdit(m_pCombo, state);
 }
 
 void CComboInputBox::ResetContent() {

@@ -133,6 +133,7 @@ void CProfile::Clear() {
     m_hashSections.clear();
     m_hashKeys.clear();
     m_bModified = false;
+    m_strLoadFailure.clear();
 }
 
 QByteArrayView CProfile::LineText(const SLine& line) const {
@@ -161,6 +162,7 @@ bool CProfile::Load(QString* pstrError) {
     }
     if (!strReason.isEmpty()) {
         Clear();
+        m_strLoadFailure = strReason;
         if (pstrError != nullptr)
             *pstrError = WithPath(m_strPath, strReason);
         return false;
@@ -319,6 +321,12 @@ bool CProfile::Save(QString* pstrError) {
             *pstrError = WithPath(strPath, strReason);
         return false;
     };
+
+    // Whatever the unreadable file holds would be lost under the copy in memory.
+    if (!m_strLoadFailure.isEmpty())
+        return fail(m_strPath, QStringLiteral("the file could not be read (%1), so it is not "
+                                              "replaced")
+                                   .arg(m_strLoadFailure));
 
     const QString strFolder = QFileInfo(m_strPath).absolutePath();
     std::error_code error;

@@ -25,6 +25,7 @@ public:
 
     // Replaces the copy in memory with the file. A missing file is an empty profile and succeeds;
     // a file that cannot be read leaves the profile empty, returns false and gives the reason.
+    // Until a later Load succeeds, Save then refuses to replace that file with the empty copy.
     bool Load(QString* pstrError = nullptr);
 
     // Reads like the Windows profile integer: optional leading white space, an optional '-', then
@@ -91,4 +92,5 @@ private:
     // (block, folded key name) -> line of the key's first occurrence; filled as blocks are used
     mutable QHash<SKeyName, int> m_hashKeys;
     bool m_bModified = false;
+    QString m_strLoadFailure; // the reason the file could not be read, or empty
 };

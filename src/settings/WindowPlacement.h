@@ -3,12 +3,16 @@
 
 #include "platform/Msg.h"
 
+#include <QString>
+
 class QWidget;
 
 constexpr unsigned WPF_RESTORETOMAXIMIZED = 2;
 constexpr unsigned SW_SHOWNORMAL = 1;
 constexpr unsigned SW_SHOWMINIMIZED = 2;
 constexpr unsigned SW_SHOWMAXIMIZED = 3;
+constexpr unsigned SW_MINIMIZE = 6;
+constexpr unsigned SW_SHOWMINNOACTIVE = 7;
 
 struct WINDOWPLACEMENT {
     unsigned length = 44;
@@ -24,10 +28,19 @@ struct WINDOWPLACEMENT {
     int rcNormalBottom = 0;
 };
 
+// The WindowPos text: "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d" in the order of the record's fields.
+// Parsing lets white space precede each number, wants each comma right after its number and
+// ignores whatever follows the tenth; false, with *pwp untouched, when ten numbers are not there.
+QString FormatWindowPos(const WINDOWPLACEMENT& wp);
+bool ParseWindowPos(const QString& strText, WINDOWPLACEMENT* pwp);
+
 // TRUE when "WindowPos" holds ten numbers; wp is then filled, otherwise left untouched.
 BOOL ReadWindowPlacement(WINDOWPLACEMENT* pwp);
 void WriteWindowPlacement(const WINDOWPLACEMENT* pwp);
 
-// The placement of a window, and a placement applied to one.
+// The placement of a top-level window, and a placement applied to one. The normal rectangle is
+// the window's geometry without its frame, right and bottom exclusive. A placement that would put
+// the window wholly off every screen is moved onto the primary one, as the window system would;
+// one stored minimised is applied in the state it would be restored to.
 BOOL GetWindowPlacement(const QWidget* pWindow, WINDOWPLACEMENT* pwp);
 BOOL SetWindowPlacement(QWidget* pWindow, const WINDOWPLACEMENT* pwp);

@@ -1,11 +1,28 @@
 #include "view/WendrelView.h"
 
+#include "platform/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "settings/ModalDialog.h"
+#include "view/FindDialog.h"
+#include "view/PrintPlainText.h"
+#include "view/ProfileFont.h"
+#include "view/TextFile.h"
 #include "view/TranscriptDecoder.h"
 
-#include <QFontDatabase>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 
 const char* const STARTUP_TEXT =
     "\r\n"
@@ -19,9 +36,24 @@ const char* const STARTUP_TEXT =
     "\r\n"
     "\r\n";
 
+const char* const FONT_SECTION = "Font";
+
 namespace {
 constexpr qsizetype TAIL_BYTES = 16;
-}
+// Tab characters advance to every eighth average character.
+constexpr int TAB_STOP_CHARS = 8;
+
+const CmdMapEntry<CWendrelView> VIEW_COMMANDS[] = {
+    ON_COMMAND_ENTRY(ID_EDIT_COPY, CWendrelView, OnEditCopy),
+    ON_COMMAND_ENTRY(ID_EDIT_SELECT_ALL, CWendrelView, OnEditSelectAll),
+    ON_COMMAND_ENTRY(ID_EDIT_FIND, CWendrelView, OnEditFind),
+    ON_COMMAND_ENTRY(ID_CHOOSE_FONT, CWendrelView, OnChooseFont),
+    ON_COMMAND_ENTRY(ID_FILE_SAVE_AS_TEXT, CWendrelView, OnSaveAsText),
+    ON_COMMAND_ENTRY(ID_FILE_PRINT, CWendrelView, OnFilePrint),
+    ON_COMMAND_ENTRY(ID_FILE_PRINT_PREVIEW, CWendrelView, OnFilePrintPreview),
+    ON_COMMAND_ENTRY(ID_FILE_PRINT_SETUP, CWendrelView, OnFilePrintSetup),
+};
+} // namespace
 
 CWendrelView::CWendrelView(QWidget* pParent)
     : QPlainTextEdit(pParent), m_strTranscript(STARTUP_TEXT) {
@@ -33,11 +65,38 @@ CWendrelView::CWendrelView(QWidget* pParent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+CWendrelView::~CWendrelView() = default;
+
 void CWendrelView::OnInitialUpdate() {
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    setTabStopDistance(8 * fontMetrics().averageCharWidth());
+    ReadProfileFont(FONT_SECTION, &m_lfFont);
+    // A stored height of 0 means no font is stored: the pane keeps its default font.
+    if (m_lfFont.lfHeight != 0) {
+        m_font = FontFromLogFont(m_lfFont);
+        setFont(m_font);
+    }
+    UpdateTabStops();
     setReadOnly(true);
     OnUpdate();
+}
+
+void CWendrelView::SaveFontSettings() {
+    WriteProfileFont(FONT_SECTION, &m_lfFont);
+}
+
+void CWendrelView::UpdateTabStops() {
+    setTabStopDistance(TAB_STOP_CHARS * QFontMetricsF(font()).averageCharWidth());
+}
+
+void CWendrelView::changeEvent(QEvent* pEvent) {
+    QPlainTextEdit::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::FontChange)
+        UpdateTabStops();
+}
+
+void CWendrelView::contextMenuEvent(QContextMenuEvent* pEvent) {
+    // The menu's Copy and Select All act on the whole text, gathered appends included.
+    CatchUp();
+    QPlainTextEdit::contextMenuEvent(pEvent);
 }
 
 void CWendrelView::OnUpdate() {
@@ -125,6 +184,154 @@ int CWendrelView::FirstVisibleLine() const {
     return verticalScrollBar()->value();
 }
 
-bool CWendrelView::OnCmdMsg(unsigned, CCmdUI*) {
-    return false;
+bool CWendrelView::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
+    return DispatchCmdMap(this, VIEW_COMMANDS, nID, pCmdUI);
+}
+
+// ---- copy and find
+
+void CWendrelView::OnEditCopy() {
+    CatchUp();
+    copy();
+}
+
+void CWendrelView::OnEditSelectAll() {
+    CatchUp();
+    selectAll();
+}
+
+void CWendrelView::OnEditFind() {
+    CatchUp();
+    if (m_pFindDialog == nullptr) {
+        m_pFindDialog = new CFindDialog(this);
+        connect(m_pFindDialog, &CFindDialog::FindNext, this, &CWendrelView::OnFindNext);
+    }
+    // A selection within one line is what the user most likely wants to find.
+    const QString strSelected = textCursor().selectedText();
+    m_pFindDialog->Open(strSelected.contains(QChar::ParagraphSeparator) ? QString() : strSelected);
+}
+
+bool CWendrelView::FindText(const QString& strFind, bool bMatchCase, bool bDown) {
+    CatchUp();
+    QTextDocument::FindFlags flags;
+    if (bMatchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (!bDown)
+        flags |= QTextDocument::FindBackward;
+    return find(strFind, flags);
+}
+
+void CWendrelView::OnFindNext(const QString& strFind, bool bMatchCase, bool bDown) {
+    if (!FindText(strFind, bMatchCase, bDown))
+        AfxMessageBox(m_pFindDialog, QStringLiteral("Cannot find \"%1\"").arg(strFind),
+                      MB_ICONINFORMATION);
+}
+
+// ---- font
+
+void CWendrelView::OnChooseFont() {
+    // The pane's font (the one made from m_lfFont, or its default font when none was made) as
+    // the dialog can show it: the family really shown, the size in points.
+    const QFontInfo shown(font());
+    QFont start = font();
+    start.setFamily(shown.family());
+    // The dialog finds a style by its name ("Book", "Oblique"), not by weight and slant.
+    if (!shown.styleName().isEmpty())
+        start.setStyleName(shown.styleName());
+    if (start.pixelSize() > 0)
+        start.setPointSizeF(start.pixelSize() * 72.0 / logicalDpiY());
+    QFontDialog dlg(start, this);
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    // No effects: underline and strike-out are not offered, they stay as they were.
+    for (QCheckBox* pEffect : dlg.findChildren<QCheckBox*>()) {
+        if (auto* pGroup = qobject_cast<QGroupBox*>(pEffect->parentWidget()))
+            pGroup->hide();
+    }
+    if (RunModalDialog(&dlg) != QDialog::Accepted)
+        return;
+    const LOGFONT lf = LogFontFromFont(dlg.currentFont(), logicalDpiY());
+    m_font = FontFromLogFont(lf);
+    setFont(m_font);
+    m_lfFont = lf;
+}
+
+// ---- save as text
+
+void CWendrelView::OnSaveAsText() {
+    CatchUp();
+    QFileDialog dlg(this, QStringLiteral("Save As Text"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(QStringLiteral("Text Files (*.TXT)"));
+    dlg.setDefaultSuffix(QStringLiteral("txt"));
+    dlg.selectFile(QStringLiteral("Untitled"));
+    if (RunModalDialog(&dlg) != QDialog::Accepted)
+        return;
+    const QStringList astrFiles = dlg.selectedFiles();
+    if (astrFiles.isEmpty() || astrFiles.first().isEmpty())
+        return;
+    const QString strPath = astrFiles.first();
+    QString strReason;
+    if (!WriteTextFile(strPath, m_strTranscript, &strReason))
+        AfxMessageBox(this,
+                      QStringLiteral("The transcript could not be saved to %1.\n\n%2")
+                          .arg(QDir::toNativeSeparators(strPath), strReason),
+                      MB_ICONEXCLAMATION);
+}
+
+// ---- printing
+
+QPrinter* CWendrelView::Printer() {
+    if (!m_pPrinter) {
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_pPrinter->setDocName(QString::fromLatin1(PRODUCT_TITLE));
+    }
+    return m_pPrinter.get();
+}
+
+bool CWendrelView::PrintTranscript(QPrinter* pPrinter) {
+    CatchUp();
+    QString strText = toPlainText();
+    if (pPrinter->printRange() == QPrinter::Selection && textCursor().hasSelection())
+        strText = textCursor().selection().toPlainText();
+
+    // The screen font at the same physical size: a pixel size would shrink to nothing on a
+    // printer's fine raster.
+    QFont printFont = font();
+    if (printFont.pixelSize() > 0)
+        printFont.setPointSizeF(printFont.pixelSize() * 72.0 / logicalDpiY());
+    return PrintPlainText(pPrinter, strText, printFont, TAB_STOP_CHARS);
+}
+
+void CWendrelView::OnFilePrint() {
+    CatchUp();
+    // Each print starts on the whole transcript, whatever range the last one chose.
+    Printer()->setPrintRange(QPrinter::AllPages);
+    QPrintDialog dlg(Printer(), this);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, textCursor().hasSelection());
+    if (RunModalDialog(&dlg) != QDialog::Accepted)
+        return;
+    if (!PrintTranscript(Printer())) {
+        const QString strFile = Printer()->outputFileName();
+        AfxMessageBox(this,
+                      strFile.isEmpty()
+                          ? QStringLiteral("The transcript could not be printed.")
+                          : QStringLiteral("The transcript could not be printed to %1.")
+                                .arg(QDir::toNativeSeparators(strFile)),
+                      MB_ICONEXCLAMATION);
+    }
+}
+
+void CWendrelView::OnFilePrintPreview() {
+    CatchUp();
+    Printer()->setPrintRange(QPrinter::AllPages);
+    QPrintPreviewDialog dlg(Printer(), this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* pPrinter) { PrintTranscript(pPrinter); });
+    RunModalDialog(&dlg);
+}
+
+void CWendrelView::OnFilePrintSetup() {
+    QPageSetupDialog dlg(Printer(), this);
+    RunModalDialog(&dlg);
 }

@@ -1,22 +1,32 @@
 #pragma once
 // The read-only transcript pane. It holds the whole transcript as bytes and shows it; showing
 // appends only what was added since the last time, so a long reply costs no more than showing
-// its text once.
+// its text once. It carries the commands on the transcript as a whole: copy, find, font, save
+// as text and printing.
 
 #include "platform/CmdTarget.h"
+#include "view/LogFont.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <memory>
+
+class CFindDialog;
+class QPrinter;
 
 extern const char* const STARTUP_TEXT;
+extern const char* const FONT_SECTION; // "Font"
 
 class CWendrelView : public QPlainTextEdit, public CCmdTarget {
     Q_OBJECT
 public:
     explicit CWendrelView(QWidget* pParent = nullptr);
+    ~CWendrelView() override;
 
+    // Takes the font from the profile, then shows the transcript.
     void OnInitialUpdate();
     // Shows the whole transcript again.
     void OnUpdate();
@@ -32,15 +42,45 @@ public:
     // The view takes the transcript commands before the frame does.
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
 
+    // Writes m_lfFont to the profile's "Font" section (in memory; the caller saves the file).
+    void SaveFontSettings();
+
+    // Commands.
+    void OnEditCopy();
+    void OnEditSelectAll();
+    void OnEditFind();
+    void OnChooseFont();
+    void OnSaveAsText();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+
+    // Selects the next match from the selection on, down or up; false when there is none.
+    bool FindText(const QString& strFind, bool bMatchCase, bool bDown);
+    // Prints the transcript as it stands (or the selection, when the printer's range says so),
+    // page by page, in the transcript's font; false when the printer cannot be opened.
+    bool PrintTranscript(QPrinter* pPrinter);
+    // The printer that Print, Print Preview and Print Setup share.
+    QPrinter* Printer();
+    CFindDialog* FindDialog() const { return m_pFindDialog; }
+
     int FirstVisibleLine() const;
     int LineCount() const;
 
+    QFont m_font;
+    LOGFONT m_lfFont;
     QByteArray m_strTranscript;
+
+protected:
+    void changeEvent(QEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     void Rebuild();
     void AppendFrom(qsizetype nFrom);
     void Scroll(bool bScroll);
+    void UpdateTabStops();
+    void OnFindNext(const QString& strFind, bool bMatchCase, bool bDown);
 
     // How many bytes of m_strTranscript the pane shows, and the last of them, so that a
     // transcript that was replaced rather than appended to is noticed and shown anew.
@@ -50,4 +90,7 @@ private:
     QTimer m_catchUpTimer;
     bool m_bPending = false;
     bool m_bPendingScroll = false;
+
+    CFindDialog* m_pFindDialog = nullptr;
+    std::unique_ptr<QPrinter> m_pPrinter;
 };

@@ -46,4 +46,44 @@ TEST(CliOptions, ParsesTheServicesOptionsAndRefusesTheRest) {
     }
 }
 
+TEST(CliOptions, TheLookupAndDirectoryServicesTakeTheirOwnOptions) {
+    struct Case {
+        QStringList astrArgs;
+        bool bOk;
+        QString strQuery;
+        int nPhType;
+    };
+    const Case cases[] = {
+        {{"whois", "example.com"}, true, "example.com", IDC_PH_NAME},
+        {{"whois", "example.com", "--server", "whois.example"}, true, "example.com", IDC_PH_NAME},
+        {{"ph", "smith"}, true, "smith", IDC_PH_NAME},
+        {{"ph", "a@b", "--type", "email"}, true, "a@b", IDC_PH_EMAIL},
+        {{"ph", "--type=phone", "5550100"}, true, "5550100", IDC_PH_PHONE},
+        {{"ph", "status", "--type", "command", "--server", "h"}, true, "status", IDC_PH_COMMAND},
+        {{"dns", "localhost"}, true, "localhost", IDC_PH_NAME},
+        {{"ping", "127.0.0.1", "--timeout", "5"}, true, "127.0.0.1", IDC_PH_NAME},
+        {{"whois"}, false, "", 0},
+        {{"ph", ""}, false, "", 0},
+        {{"ph", "smith", "--type", "fax"}, false, "", 0},
+        {{"whois", "x", "--type", "name"}, false, "", 0},
+        {{"dns"}, false, "", 0},
+        {{"ping", ""}, false, "", 0},
+        {{"dns", "localhost", "--server", "h"}, false, "", 0},
+        {{"ping", "a", "b"}, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
+        CCliOptions options;
+        QString strError;
+        ASSERT_EQ(ParseCliOptions(c.astrArgs, &options, &strError), c.bOk);
+        if (!c.bOk) {
+            EXPECT_FALSE(strError.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(options.strService, c.astrArgs.first());
+        EXPECT_EQ(options.strQuery, c.strQuery);
+        EXPECT_EQ(options.nPhType, c.nPhType);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // program itself as a user runs it.
 
 #include "cli/QueryConsole.h"
+#include "CapturedStream.h"
 #include "net/WsTestSeam.h"
 #include "settings/Profile.h"
 #include "support/LoopbackServer.h"
@@ -14,26 +15,6 @@
 #include <memory>
 
 namespace {
-
-// Captures what the console writes to its two streams.
-class CapturedStream {
-public:
-    CapturedStream() : m_pFile(open_memstream(&m_pBuffer, &m_nSize)) {}
-    ~CapturedStream() {
-        std::fclose(m_pFile);
-        std::free(m_pBuffer);
-    }
-    std::FILE* File() const { return m_pFile; }
-    QByteArray Text() {
-        std::fflush(m_pFile);
-        return QByteArray(m_pBuffer, static_cast<qsizetype>(m_nSize));
-    }
-
-private:
-    char* m_pBuffer = nullptr;
-    std::size_t m_nSize = 0;
-    std::FILE* m_pFile;
-};
 
 class QueryConsoleTest : public ::testing::Test {
 protected:

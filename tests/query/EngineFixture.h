@@ -27,8 +27,10 @@ public:
     QByteArray& Transcript() override { return m_transcript; }
     void ShowTranscript(bool) override { ++m_nShown; }
     QObject* EventTarget() override { return this; }
+    bool IsPhTypeChecked(int nId) override { return nId == m_nPhType; }
 
     std::map<int, CMemoryInputBox> m_boxes;
+    int m_nPhType = IDC_PH_NAME;
     QByteArray m_transcript;
     int m_nShown = 0;
 };

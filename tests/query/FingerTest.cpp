@@ -224,6 +224,7 @@ TEST_F(FingerTest, PrepareQueryKeepsSortedHistoriesAndFillsDefaults) {
     m_pFrame->m_strDefaultWhoisServer = QStringLiteral("whois.example");
     QComboBox* pWhois = m_pFrame->InputBar()->Combo(IDC_WHOIS_SERVER);
     // The empty Whois box shows its default, which joins the list only at the next query.
+    Type(IDC_WHOIS_SERVER, QString());
     m_pFrame->PrepareQuery();
     EXPECT_EQ(pWhois->currentText(), QStringLiteral("whois.example"));
     EXPECT_EQ(m_pFrame->m_strWhoisServer, QStringLiteral("whois.example"));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
@@ -280,7 +281,7 @@ TEST(ProfileTest, SaveIntoAReadOnlyFolderLeavesTheOldFileIntact) {
               QStringList{"wendrel.ini"});
 }
 
-TEST(ProfileTest, LoadOfMissingFileIsEmptyAndOfAFolderFails) {
+TEST(ProfileTest, LoadOfMissingFileIsEmptyAndOfAFolderFailsAndIsKept) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString strPath = dir.filePath("wendrel.ini");
@@ -297,6 +298,12 @@ TEST(ProfileTest, LoadOfMissingFileIsEmptyAndOfAFolderFails) {
     EXPECT_FALSE(folder.Load(&strError));
     EXPECT_NE(strError, "untouched");
     EXPECT_FALSE(strError.isEmpty());
+    // What could not be read is not replaced by the empty copy.
+    folder.WriteProfileInt("Preferences", "ClearScreen", 1);
+    strError.clear();
+    EXPECT_FALSE(folder.Save(&strError));
+    EXPECT_TRUE(strError.contains("could not be read")) << strError.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }
 
 TEST(ProfileTest, MalformedBytesLoadAndSurviveARewrite) {

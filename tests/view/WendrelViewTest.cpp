@@ -1,6 +1,7 @@
 // The transcript pane: its start-up text, how it shows bytes, and how it keeps up with appends.
 
 #include "view/WendrelView.h"
+#include "settings/TestProfile.h"
 #include "support/WaitFor.h"
 #include "view/TranscriptDecoder.h"
 
@@ -11,8 +12,16 @@
 namespace {
 
 TEST(WendrelView, StartsWithTheQuickTipsReadOnly) {
+    testprofile::Remove();
     CWendrelView view;
     view.OnInitialUpdate();
+    // A new user's font: 14 units of cell height of a regular, upright "Courier New".
+    EXPECT_EQ(view.m_lfFont.lfHeight, 14);
+    EXPECT_EQ(view.m_lfFont.lfWeight, 0);
+    EXPECT_EQ(FaceName(view.m_lfFont), "Courier New");
+    EXPECT_EQ(view.font().family(), "Courier New");
+    EXPECT_LE(QFontMetrics(view.font()).height(), 15);
+    EXPECT_FALSE(view.font().italic());
     EXPECT_EQ(std::strlen(STARTUP_TEXT), 305u);
     EXPECT_EQ(view.m_strTranscript, QByteArray(STARTUP_TEXT));
     EXPECT_TRUE(view.isReadOnly());

@@ -1,0 +1,316 @@
+// The main frame's bars: building them, their default layout and the stored one, showing,
+// hiding and re-docking them, and the Stop button's animation.
+
+#include "frame/MainFrame.h"
+
+#include "frame/Artwork.h"
+#include "frame/ControlBar.h"
+#include "frame/InputBar.h"
+#include "frame/KeyboardIndicators.h"
+#include "frame/MainMenu.h"
+#include "frame/StatusBar.h"
+#include "frame/ToolBar.h"
+#include "settings/BarState.h"
+#include "settings/WindowPlacement.h"
+
+#include <QAction>
+#include <QLayout>
+#include <algorithm>
+
+namespace {
+
+// The Actions toolbar: 14 buttons in four groups.
+const unsigned ACTIONS_BUTTONS[] = {
+    ID_FINGER,       ID_WHOIS,      ID_PH,          ID_SEPARATOR,    ID_DNS_LOOKUP, ID_PING,
+    ID_SEPARATOR,    ID_CLEAR_WINDOW, ID_REMOVE_ENTRY, ID_PREFERENCES, ID_SEPARATOR,  ID_EDIT_FIND,
+    ID_FILE_PRINT,   ID_CHOOSE_FONT, ID_SEPARATOR,   ID_WINSOCK_INFO, ID_APP_ABOUT,  ID_CONTEXT_HELP,
+};
+const unsigned STOP_BUTTONS[] = {ID_CANCEL_ACTION};
+const unsigned INDICATORS[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                               ID_INDICATOR_SCRL};
+
+struct ButtonTip {
+    unsigned nID;
+    const char* pszTip;
+};
+const ButtonTip BUTTON_TIPS[] = {
+    {ID_FINGER, "Finger"},
+    {ID_WHOIS, "Whois Query"},
+    {ID_PH, "Ph Query"},
+    {ID_DNS_LOOKUP, "DNS Lookup"},
+    {ID_PING, "Ping"},
+    {ID_CLEAR_WINDOW, "Clear Window"},
+    {ID_REMOVE_ENTRY, "Remove Entry"},
+    {ID_PREFERENCES, "Preferences"},
+    {ID_EDIT_FIND, "Find"},
+    {ID_FILE_PRINT, "Print"},
+    {ID_CHOOSE_FONT, "Change Font"},
+    {ID_WINSOCK_INFO, "WinSock Info"},
+    {ID_APP_ABOUT, "About"},
+    {ID_CONTEXT_HELP, "Help"},
+    {ID_CANCEL_ACTION, "Cancel Action"},
+};
+
+const QSize BUTTON_SIZE(32, 32);
+const QSize IMAGE_SIZE(24, 24);
+constexpr int ANIMATION_PERIOD_MS = 200;
+
+template <std::size_t N> int CountOf(const unsigned (&)[N]) {
+    return static_cast<int>(N);
+}
+
+QString ButtonTipText(unsigned nID) {
+    for (const ButtonTip& tip : BUTTON_TIPS) {
+        if (tip.nID == nID)
+            return QString::fromLatin1(tip.pszTip);
+    }
+    return {};
+}
+
+// Docking a floating bar turns its window back into a child, which hides it; a bar that was
+// shown stays shown.
+class CShownState {
+public:
+    explicit CShownState(QWidget* pBar) : m_pBar(pBar), m_bShown(!pBar->isHidden()) {}
+    ~CShownState() {
+        if (m_bShown && m_pBar->isHidden())
+            m_pBar->show();
+    }
+    CShownState(const CShownState&) = delete;
+    CShownState& operator=(const CShownState&) = delete;
+
+private:
+    QWidget* m_pBar;
+    bool m_bShown;
+};
+
+bool IsHorizontal(Qt::ToolBarArea eArea) {
+    return eArea == Qt::TopToolBarArea || eArea == Qt::BottomToolBarArea;
+}
+
+} // namespace
+
+// ---- creation
+
+int CMainFrame::OnCreate() {
+    if (!CreateActionsToolBar() || !CreateInputBar() || !CreateStopBar() || !CreateStatusBar())
+        return -1;
+
+    LoadHistoryAndPreferences();
+
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndStopBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndInputBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+
+    // The default layout first: a stored layout that leaves out a bar leaves it there.
+    DockDefaultLayout();
+    if (m_bRememberToolbar == 1 && LoadBarState(this, QString::fromLatin1(BAR_STATE_SECTION))) {
+        // Only a hand-edited layout can put the input bar on a side it may not dock on.
+        if (!m_wndInputBar->isAreaAllowed(toolBarArea(m_wndInputBar)) &&
+            !m_wndInputBar->isFloating())
+            DockControlBar(m_wndInputBar, Qt::TopToolBarArea);
+    }
+
+    WINDOWPLACEMENT wp;
+    if (m_bRememberWindow != 0 && ReadWindowPlacement(&wp))
+        SetWindowPlacement(this, &wp);
+
+    m_pInputBar->CheckRadio(IDC_PH_NAME);
+
+    // Without a timer the Stop button never animates; nothing else depends on it.
+    const int nTimer = startTimer(ANIMATION_PERIOD_MS);
+    m_nAnimTimer = nTimer > 0 ? static_cast<UINT>(nTimer) : 0;
+    return 0;
+}
+
+bool CMainFrame::CreateActionsToolBar() {
+    m_wndToolBar = new CToolBar(ID_ACTIONS_TOOLBAR, QStringLiteral("Actions"), this);
+    std::vector<QIcon> images;
+    for (int i = 0; i < TOOLBAR_IMAGE_COUNT; ++i)
+        images.push_back(ToolbarIcon(i));
+    if (!m_wndToolBar->LoadBitmap(std::move(images)) ||
+        !m_wndToolBar->SetButtons(ACTIONS_BUTTONS, CountOf(ACTIONS_BUTTONS)))
+        return false;
+    m_wndToolBar->SetSizes(BUTTON_SIZE, IMAGE_SIZE);
+    for (int i = 0; i < m_wndToolBar->GetCount(); ++i) {
+        unsigned nID = 0, nStyle = 0;
+        int iImage = 0;
+        m_wndToolBar->GetButtonInfo(i, &nID, &nStyle, &iImage);
+        if (nID == ID_SEPARATOR)
+            continue;
+        QAction* pAction = m_wndToolBar->EntryAction(i);
+        const QString strPrompt = QString::fromLatin1(CommandPrompt(nID));
+        pAction->setText(ButtonTipText(nID));
+        pAction->setToolTip(ButtonTipText(nID));
+        pAction->setStatusTip(strPrompt);
+        pAction->setWhatsThis(strPrompt);
+        AddCommandAction(pAction, nID);
+    }
+    return true;
+}
+
+bool CMainFrame::CreateStopBar() {
+    m_wndStopBar = new CToolBar(ID_STOP_BAR, QStringLiteral("Stop"), this);
+    std::vector<QIcon> frames;
+    for (int i = 0; i < STOP_FRAME_COUNT; ++i)
+        frames.push_back(StopFrameIcon(i));
+    if (!m_wndStopBar->LoadBitmap(std::move(frames)) ||
+        !m_wndStopBar->SetButtons(STOP_BUTTONS, CountOf(STOP_BUTTONS)))
+        return false;
+    m_wndStopBar->SetSizes(BUTTON_SIZE, IMAGE_SIZE);
+    QAction* pAction = m_wndStopBar->EntryAction(0);
+    const QString strPrompt = QString::fromLatin1(CommandPrompt(ID_CANCEL_ACTION));
+    pAction->setText(ButtonTipText(ID_CANCEL_ACTION));
+    pAction->setToolTip(ButtonTipText(ID_CANCEL_ACTION));
+    pAction->setStatusTip(strPrompt);
+    pAction->setWhatsThis(strPrompt);
+    AddCommandAction(pAction, ID_CANCEL_ACTION);
+    return true;
+}
+
+bool CMainFrame::CreateInputBar() {
+    m_wndInputBar = new CControlBar(ID_INPUT_BAR, QStringLiteral("Query Input"), this);
+    m_pInputBar = new CInputBar();
+    m_wndInputBar->addWidget(m_pInputBar);
+    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+        m_boxes[nId] = std::make_unique<CComboInputBox>(m_pInputBar->Combo(nId));
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar() {
+    m_wndStatusBar = new CStatusBar(this);
+    if (!m_wndStatusBar->SetIndicators(INDICATORS, CountOf(INDICATORS)))
+        return false;
+    setStatusBar(m_wndStatusBar);
+    m_pIndicators = std::make_unique<CKeyboardIndicators>();
+    m_wndStatusBar->UpdateIndicators(*m_pIndicators);
+    return true;
+}
+
+// ---- layout
+
+void CMainFrame::DockControlBar(QToolBar* pBar, Qt::ToolBarArea eArea) {
+    const CShownState shown(pBar);
+    addToolBarBreak(eArea);
+    addToolBar(eArea, pBar);
+}
+
+void CMainFrame::DockDefaultLayout() {
+    // One row with the Actions toolbar followed by the Stop bar, the Query Input bar under it.
+    DockControlBar(m_wndToolBar, Qt::TopToolBarArea);
+    DockBarNextTo(m_wndStopBar, m_wndToolBar);
+    DockControlBar(m_wndInputBar, Qt::TopToolBarArea);
+}
+
+void CMainFrame::DockBarNextTo(QToolBar* pBar, QToolBar* pLeftBar) {
+    // Where the docked bars stand now tells the rows apart: the bars of one row share their
+    // position across it.
+    const CShownState shown(pBar);
+    layout()->activate();
+    const Qt::ToolBarArea eArea = pLeftBar->isFloating() ? Qt::NoToolBarArea : toolBarArea(pLeftBar);
+    if (eArea == Qt::NoToolBarArea) {
+        // The left bar floats: the bar goes to the first side it may dock on.
+        for (Qt::ToolBarArea eSide : {Qt::TopToolBarArea, Qt::BottomToolBarArea,
+                                      Qt::LeftToolBarArea, Qt::RightToolBarArea}) {
+            if (pBar->isAreaAllowed(eSide)) {
+                addToolBar(eSide, pBar);
+                return;
+            }
+        }
+        return;
+    }
+    const bool bHorizontal = IsHorizontal(eArea);
+    auto across = [bHorizontal](const QToolBar* p) { return bHorizontal ? p->y() : p->x(); };
+    auto along = [bHorizontal](const QToolBar* p) { return bHorizontal ? p->x() : p->y(); };
+
+    QToolBar* pNextInRow = nullptr;
+    QToolBar* pFirstOfNextRow = nullptr;
+    for (QToolBar* pOther : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (pOther == pBar || pOther == pLeftBar || pOther->isHidden() || pOther->isFloating() ||
+            toolBarArea(pOther) != eArea)
+            continue;
+        if (across(pOther) == across(pLeftBar)) {
+            if (along(pOther) > along(pLeftBar) &&
+                (pNextInRow == nullptr || along(pOther) < along(pNextInRow)))
+                pNextInRow = pOther;
+        } else if (across(pOther) > across(pLeftBar)) {
+            if (pFirstOfNextRow == nullptr || across(pOther) < across(pFirstOfNextRow) ||
+                (across(pOther) == across(pFirstOfNextRow) &&
+                 along(pOther) < along(pFirstOfNextRow)))
+                pFirstOfNextRow = pOther;
+        }
+    }
+    if (pNextInRow != nullptr) {
+        insertToolBar(pNextInRow, pBar);
+    } else if (pFirstOfNextRow != nullptr) {
+        // At the start of the next row, then split from it and joined to the row above.
+        insertToolBar(pFirstOfNextRow, pBar);
+        insertToolBarBreak(pFirstOfNextRow);
+        removeToolBarBreak(pBar);
+    } else {
+        // The left bar's row is the last one of its side.
+        addToolBar(eArea, pBar);
+    }
+}
+
+void CMainFrame::ShowControlBar(QWidget* pBar, bool bShow) {
+    pBar->setVisible(bShow);
+}
+
+void CMainFrame::OnRestoreToolbars() {
+    ShowControlBar(m_wndToolBar, true);
+    ShowControlBar(m_wndInputBar, true);
+    ShowControlBar(m_wndStopBar, true);
+    DockDefaultLayout();
+}
+
+// ---- the bar toggles of the Options menu
+
+void CMainFrame::OnToggleToolbar() {
+    ShowControlBar(m_wndToolBar, m_wndToolBar->isHidden());
+}
+
+void CMainFrame::OnToggleInputBar() {
+    ShowControlBar(m_wndInputBar, m_wndInputBar->isHidden());
+}
+
+void CMainFrame::OnToggleCancelButton() {
+    ShowControlBar(m_wndStopBar, m_wndStopBar->isHidden());
+}
+
+void CMainFrame::OnToggleStatusBar() {
+    ShowControlBar(m_wndStatusBar, m_wndStatusBar->isHidden());
+}
+
+void CMainFrame::OnUpdateToggleToolbar(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_wndToolBar->isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnUpdateToggleInputBar(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_wndInputBar->isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnUpdateToggleCancelButton(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_wndStopBar->isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnUpdateToggleStatusBar(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_wndStatusBar->isHidden() ? 0 : 1);
+}
+
+// ---- the timer
+
+void CMainFrame::OnTimer(UINT nIDEvent) {
+    if (nIDEvent != m_nAnimTimer || m_nAnimTimer == 0)
+        return;
+    unsigned nID = 0, nStyle = 0;
+    int iImage = 0;
+    m_wndStopBar->GetButtonInfo(0, &nID, &nStyle, &iImage);
+    if (IsAnyQueryBusy())
+        m_wndStopBar->SetButtonInfo(0, nID, nStyle, iImage >= STOP_FRAME_COUNT - 1 ? 0 : iImage + 1);
+    else if (iImage != 0)
+        m_wndStopBar->SetButtonInfo(0, nID, nStyle, 0);
+
+    m_wndStatusBar->UpdateIndicators(*m_pIndicators);
+    UpdateCommandUI();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The Preferences dialog (template 135): three check boxes for the main frame's preference
+// flags. It takes them from the document when it opens and gives them back to it on OK only.
+
+#include "platform/Msg.h"
+
+#include <QDialog>
+
+class CWendrelDoc;
+class QAbstractButton;
+
+constexpr int IDD_PREFERENCES = 135;
+constexpr int IDC_CLEAR_SCREEN = 10016;
+constexpr int IDC_REMEMBER_TOOLBAR = 10017;
+constexpr int IDC_REMEMBER_WINDOW = 10019;
+constexpr int IDC_PREFERENCES_HELP = 61987;
+
+class CPreferencesDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPreferencesDlg(CWendrelDoc* pDoc, QWidget* pParent = nullptr);
+
+    // Fills the check boxes from the document and runs the dialog; its result.
+    int DoModal();
+
+    // A check box or push button by its template id (IDOK and IDCANCEL for OK and Cancel).
+    QAbstractButton* Control(int nId) const;
+
+    BOOL m_bClearScreen = FALSE;
+    BOOL m_bRememberToolbar = FALSE;
+    BOOL m_bRememberWindow = FALSE;
+
+private:
+    void OnInitDialog();
+    void OnOK();
+    void OnHelp();
+    // Check boxes to members with bSaveAndValidate, members to check boxes without.
+    void UpdateData(bool bSaveAndValidate);
+
+    CWendrelDoc* m_pDoc;
+};

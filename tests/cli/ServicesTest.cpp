@@ -1,0 +1,156 @@
+// Whois, Ph, DNS lookup and ping from the command line: the console against servers on this
+// machine, and the program itself as a user runs it.
+
+#include "CapturedStream.h"
+#include "cli/QueryConsole.h"
+#include "net/WsTestSeam.h"
+#include "settings/Profile.h"
+#include "support/LoopbackServer.h"
+#include "support/PhServer.h"
+#include "support/PrivateNetwork.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wstest::Reset();
+        m_pProfile = std::make_unique<CProfile>(m_dir.filePath("wendrel.ini"));
+        // No library where the console looks, unless a test says otherwise.
+        m_pProfile->WriteProfileString("Ping", "IcmpLibraryPath", m_dir.path());
+    }
+    void TearDown() override { wstest::Reset(); }
+
+    int Run(const QStringList& astrArgs) {
+        m_out = std::make_unique<CapturedStream>();
+        m_err = std::make_unique<CapturedStream>();
+        CCliOptions options;
+        QString strError;
+        EXPECT_TRUE(ParseCliOptions(astrArgs, &options, &strError)) << strError.toStdString();
+        CQueryConsole console(options, m_out->File(), m_err->File(), false);
+        console.LoadDefaults(*m_pProfile);
+        return console.Run();
+    }
+    QByteArray Out() { return m_out->Text(); }
+    QByteArray Err() { return m_err->Text(); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CProfile> m_pProfile;
+    std::unique_ptr<CapturedStream> m_out;
+    std::unique_ptr<CapturedStream> m_err;
+};
+
+TEST_F(ServicesTest, WhoisAsksTheProfilesDefaultServerUnlessOneIsGiven) {
+    CLoopbackServer server({"domain: EXAMPLE\r\nrefer: whois.example\r\n"});
+    wstest::MapPort(WHOIS_PORT, server.Port());
+    m_pProfile->WriteProfileString("WhoisServers", "DefaultWhoisServer", "127.0.0.1");
+    EXPECT_EQ(Run({"whois", "example"}), CLI_DONE);
+    EXPECT_EQ(server.Received(), QByteArray("example\r\n"));
+    EXPECT_TRUE(
+        Out().startsWith("\n\n<*>  Attempting WHOIS (Query=example) on server 127.0.0.1, "));
+    EXPECT_TRUE(Out().endsWith("\n\ndomain: EXAMPLE\nrefer: whois.example\n"));
+    EXPECT_TRUE(Err().isEmpty());
+
+    wstest::MapHost("whois.test", "127.0.0.1");
+    EXPECT_EQ(Run({"whois", "example", "--server", "whois.test"}), CLI_DONE);
+    EXPECT_TRUE(Out().contains(") on server whois.test, "));
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST_F(ServicesTest, PhTakesTheQueryTypeAndEndsAtTheFinalLine) {
+    CPhServer server({{{"Smith, Alice", "alice@example.edu", "555-0100"}}, {}});
+    wstest::MapService("csnet-ns", server.Port());
+    m_pProfile->WriteProfileString("PhServers", "DefaultPhServer", "127.0.0.1");
+    EXPECT_EQ(Run({"ph", "alice@example.edu", "--type", "email"}), CLI_DONE);
+    EXPECT_EQ(server.Received(), QByteArray("query email=alice@example.edu\r\n"));
+    const QByteArray out = Out();
+    EXPECT_TRUE(out.contains("<*>  Attempting Ph Query (query email=alice@example.edu) on server "
+                             "127.0.0.1, "));
+    EXPECT_TRUE(out.endsWith("\n-200:1:     phone: 555-0100\n200:Ok.\n")) << out.toStdString();
+    // The command-line front end ends although the server keeps the connection open.
+    EXPECT_EQ(Run({"ph", "status", "--type", "command"}), CLI_DONE);
+    EXPECT_TRUE(Out().endsWith("\n\n100:Qi server of the test suite\n200:Database ready.\n"));
+}
+
+TEST_F(ServicesTest, DnsWritesTheAnswerAndFailsWithOne) {
+    EXPECT_EQ(Run({"dns", "localhost"}), CLI_DONE);
+    // The result line has no line end in the transcript; the output still ends with one.
+    EXPECT_TRUE(QRegularExpression("^\n\n<\\*>  Attempting DNS LOOKUP on localhost, .{24}\n\n"
+                                   "Host localhost has IP address 127\\.0\\.0\\.1\n$")
+                    .match(QString::fromLatin1(Out()))
+                    .hasMatch())
+        << Out().toStdString();
+
+    wstest::MapHost("nowhere.test", nullptr);
+    EXPECT_EQ(Run({"dns", "nowhere.test"}), CLI_FAILED);
+    EXPECT_TRUE(Out().endsWith("\n\nDNS lookup failure.\n"));
+
+    wstest::MapHost("held.test", "10.0.0.1");
+    wstest::HoldLookups(true);
+    EXPECT_EQ(Run({"dns", "held.test", "--timeout", "1"}), CLI_TIMED_OUT);
+    EXPECT_TRUE(Out().endsWith("\n\n<*>  DNS Lookup request cancelled.\n\n"));
+    wstest::HoldLookups(false);
+    EXPECT_TRUE(wstest::WaitForLookupsFinished(3, 5000));
+}
+
+TEST_F(ServicesTest, PingFailuresExitWithOne) {
+    wstest::MapHost("nowhere.test", nullptr);
+    EXPECT_EQ(Run({"ping", "nowhere.test"}), CLI_FAILED);
+    EXPECT_TRUE(Out().endsWith("\n\nnowhere.test - Unable to resolve host.\n"));
+    EXPECT_TRUE(Err().isEmpty());
+
+    EXPECT_EQ(Run({"ping", "127.0.0.1"}), CLI_FAILED);
+    EXPECT_TRUE(Out().endsWith("\n\nLOCAL FAILURE.\n"));
+    EXPECT_EQ(Err(), QByteArray("wendrel-query: Unable to locate ICMP.DLL - make sure it is in "
+                                "your path\n"));
+
+    std::string strReason;
+    if (!CanSendIcmpEcho(&strReason))
+        GTEST_SKIP() << "the silent host needs ICMP: " << strReason;
+    m_pProfile->WriteProfileString("Ping", "IcmpLibrary", WENDREL_ICMP_LIBRARY);
+    CPrivateNetwork network({true, true});
+    if (!network.IsReady())
+        GTEST_SKIP() << network.Reason();
+    EXPECT_EQ(Run({"ping", "127.0.0.1"}), CLI_FAILED);
+    EXPECT_TRUE(Out().endsWith("\n\n127.0.0.1 is not responding to ICMP ping.\n"));
+}
+
+// The program as a user runs it: its own settings file, the echo library found next to it.
+class QueryProgramServices : public ::testing::Test {
+protected:
+    QProcess* Start(const QStringList& astrArgs) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(WENDREL_QUERY_EXE), astrArgs);
+        return &m_process;
+    }
+    QTemporaryDir m_config;
+    QProcess m_process;
+};
+
+TEST_F(QueryProgramServices, PingsTheLoopbackWithTheLibraryBesideTheProgram) {
+    std::string strReason;
+    if (!CanSendIcmpEcho(&strReason))
+        GTEST_SKIP() << strReason;
+    QProcess* pProcess = Start({"ping", "127.0.0.1"});
+    ASSERT_TRUE(pProcess->waitForFinished(20000));
+    EXPECT_EQ(pProcess->exitCode(), CLI_DONE) << pProcess->readAllStandardError().toStdString();
+    EXPECT_TRUE(pProcess->readAllStandardOutput().endsWith("\n\n127.0.0.1 is ALIVE.\n"));
+}
+
+TEST_F(QueryProgramServices, LooksUpANameOfThisMachine) {
+    QProcess* pProcess = Start({"dns", "localhost"});
+    ASSERT_TRUE(pProcess->waitForFinished(20000));
+    EXPECT_EQ(pProcess->exitCode(), CLI_DONE);
+    EXPECT_TRUE(pProcess->readAllStandardOutput().endsWith(
+        "\n\nHost localhost has IP address 127.0.0.1\n"));
+    EXPECT_FALSE(QFile::exists(m_config.filePath("wendrel/wendrel.ini")));
+}
+
+} // namespace

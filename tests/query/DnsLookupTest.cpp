@@ -1,0 +1,293 @@
+// DNS Lookup from the window: the host from the box in use, forward and reverse lookups of
+// names this machine knows, failures from the test seam (no name server is ever asked), a
+// lookup beside a running request, and cancelling.
+
+#include "FrameFixture.h"
+#include "support/LoopbackServer.h"
+#include "support/WaitFor.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <functional>
+
+namespace {
+
+const char* const STAMP = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
+constexpr int BOXES[] = {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER};
+
+class DnsLookupTest : public FrameTest {
+protected:
+    QLineEdit* Edit(int nId) { return m_pFrame->InputBar()->Combo(nId)->lineEdit(); }
+    // Types the text into the box, leaving its caret at the end, and every other box's caret
+    // at its start, as when the user works in that box.
+    void WorkIn(int nId, const QString& strText) {
+        for (int nBox : BOXES)
+            Edit(nBox)->setCursorPosition(0);
+        Type(nId, strText);
+    }
+    bool WaitIdle() {
+        return WaitFor([this] { return !m_pFrame->m_bDnsBusy; });
+    }
+    bool OutputMatches(const QString& strPattern) {
+        return QRegularExpression(strPattern).match(QString::fromLatin1(Output())).hasMatch();
+    }
+};
+
+QList<QByteArray> HostsFileNames(const QByteArray& address) {
+    QFile file(QStringLiteral("/etc/hosts"));
+    QList<QByteArray> names;
+    if (!file.open(QIODevice::ReadOnly))
+        return names;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.contains('#'))
+            line.truncate(line.indexOf('#'));
+        QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && fields.takeFirst() == address)
+            names.append(fields);
+    }
+    return names;
+}
+
+TEST_F(DnsLookupTest, ActiveInputTextIsTheBoxWithTheCaretPastItsStart) {
+    Type(IDC_QUERY, QStringLiteral("query text"));
+    Type(IDC_FINGER_SERVER, QStringLiteral("finger.test"));
+    Type(IDC_WHOIS_SERVER, QStringLiteral("whois.test"));
+    Type(IDC_PH_SERVER, QStringLiteral("ph.test"));
+    struct Case {
+        const char* pszWhat;
+        std::function<void()> place; // every caret starts at 0
+        QString strExpected;
+    };
+    const Case cases[] = {
+        {"caret at the end of the query", [&] { Edit(IDC_QUERY)->end(false); }, "query text"},
+        {"caret in the Finger box, and later boxes too",
+         [&] {
+             Edit(IDC_FINGER_SERVER)->setCursorPosition(3);
+             Edit(IDC_PH_SERVER)->end(false);
+         },
+         "finger.test"},
+        {"a selection from the start of the Whois box",
+         [&] { Edit(IDC_WHOIS_SERVER)->setSelection(0, 5); }, "whois.test"},
+        {"only the Ph box", [&] { Edit(IDC_PH_SERVER)->setCursorPosition(1); }, "ph.test"},
+        {"no box", [] {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        for (int nBox : BOXES)
+            Edit(nBox)->setCursorPosition(0);
+        c.place();
+        QString strText = QStringLiteral("left over");
+        m_pFrame->GetActiveInputText(strText);
+        EXPECT_EQ(strText, c.strExpected);
+    }
+}
+
+TEST_F(DnsLookupTest, ForwardLookupOfTheTextInTheBoxInUse) {
+    // The query is new to its list, so the lookup's own list update touches its box.
+    Type(IDC_QUERY, QStringLiteral("not-this-one"));
+    WorkIn(IDC_FINGER_SERVER, QStringLiteral("localhost"));
+    m_pFrame->OnCommand(ID_DNS_LOOKUP);
+    EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+    ASSERT_TRUE(WaitIdle());
+    // The result line has no line end of its own.
+    EXPECT_TRUE(OutputMatches(
+        QStringLiteral("^\r\n\r\n<\\*>  Attempting DNS LOOKUP on localhost, ") + STAMP +
+        QStringLiteral("\r\n\r\nHost localhost has IP address 127\\.0\\.0\\.1$")))
+        << Output().toStdString();
+    EXPECT_TRUE(Enabled(ID_DNS_LOOKUP));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_pFrame->m_hDnsRequest, nullptr);
+}
+
+TEST_F(DnsLookupTest, ReverseLookupOfADottedAddress) {
+    const QList<QByteArray> names = HostsFileNames("127.0.0.1");
+    if (names.isEmpty())
+        GTEST_SKIP() << "/etc/hosts names no host for 127.0.0.1; a lookup would ask a name server";
+    WorkIn(IDC_QUERY, QStringLiteral("127.0.0.1"));
+    m_pFrame->OnDnsLookup();
+    ASSERT_TRUE(WaitIdle());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\r\n\r\nHost (\\S+) has IP address 127\\.0\\.0\\.1$"))
+            .match(QString::fromLatin1(Output()));
+    ASSERT_TRUE(match.hasMatch()) << Output().toStdString();
+    EXPECT_TRUE(names.contains(match.captured(1).toLatin1())) << match.captured(1).toStdString();
+}
+
+TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
+    wstest::MapHost("nowhere.test", nullptr);
+    wstest::MapAddress("192.0.2.99", nullptr);
+    for (const char* pszHost : {"nowhere.test", "192.0.2.99"}) {
+        SCOPED_TRACE(pszHost);
+        m_pFrame->OnClearWindow();
+        WorkIn(IDC_QUERY, QString::fromLatin1(pszHost));
+        m_pFrame->OnDnsLookup();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(Output().endsWith("\r\n\r\nDNS lookup failure.")) << Output().toStdString();
+    }
+    {
+        SCOPED_TRACE("resolver not started: refused at once, the lookup fails there");
+        m_pFrame->OnClearWindow();
+        ASSERT_EQ(WSACleanup(), 0);
+        m_pFrame->OnDnsLookup();
+        WSADATA data{};
+        ASSERT_EQ(WSAStartup(0x0101, &data), 0);
+        EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+        EXPECT_TRUE(Output().endsWith("\r\n\r\nDNS lookup failure."));
+    }
+    EXPECT_TRUE(m_boxes.empty());
+    // The next query's header starts on a line of its own.
+    wstest::MapService("finger", ClosedLoopbackPort());
+    Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
+    m_pFrame->OnFinger();
+    EXPECT_TRUE(Output().contains("DNS lookup failure.\r\n\r\n<*>  Attempting FINGER to "));
+    WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
+}
+
+TEST_F(DnsLookupTest, HostTextChecksOfDnsLookupAndPing) {
+    wstest::MapHost(QString(99, 'h').toLatin1().constData(), nullptr);
+    struct Case {
+        unsigned nCommand;
+        QString strHost; // empty: no box in use
+        const char* pszMessage;
+        const char* pszResult;
+    };
+    const Case cases[] = {
+        {ID_DNS_LOOKUP, QString(), "You must first select a host name or IP address", nullptr},
+        {ID_PING, QString(), "You must first select a host name or IP address", nullptr},
+        {ID_DNS_LOOKUP, QString(100, 'h'), "Host name or IP address is too long", nullptr},
+        {ID_PING, QString(100, 'h'), "Host name or IP address is too long", nullptr},
+        {ID_DNS_LOOKUP, QString(99, 'h'), nullptr, "DNS lookup failure."},
+        // An unknown name never loads the echo library, so no message about it comes.
+        {ID_PING, QString(99, 'h'), nullptr, " - Unable to resolve host."},
+    };
+    // With ClearScreen, the transcript is emptied even when the host is refused.
+    m_pFrame->m_bClearScreen = TRUE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszMessage != nullptr ? c.pszMessage : c.pszResult);
+        m_boxes.clear();
+        m_pFrame->TranscriptText() = "earlier text";
+        if (c.strHost.isEmpty()) {
+            Type(IDC_QUERY, QStringLiteral("text"));
+            for (int nBox : BOXES)
+                Edit(nBox)->setCursorPosition(0);
+        } else {
+            WorkIn(IDC_QUERY, c.strHost);
+        }
+        m_pFrame->OnCommand(c.nCommand);
+        if (c.pszMessage != nullptr) {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_EQ(m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
+            EXPECT_EQ(m_boxes[0].nType, MB_ICONINFORMATION);
+            EXPECT_TRUE(m_pFrame->TranscriptText().isEmpty());
+            EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+            continue;
+        }
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_pFrame->TranscriptText().startsWith("\r\n\r\n<*>  Attempting "));
+        EXPECT_TRUE(m_pFrame->TranscriptText().endsWith(c.pszResult));
+    }
+}
+
+TEST_F(DnsLookupTest, ASecondLookupWhileOneIsPendingDoesNothing) {
+    wstest::MapHost("held.test", "10.0.0.5");
+    wstest::HoldLookups(true);
+    WorkIn(IDC_QUERY, QStringLiteral("held.test"));
+    m_pFrame->OnDnsLookup();
+    ASSERT_TRUE(m_pFrame->m_bDnsBusy);
+    const QByteArray before = m_pFrame->TranscriptText();
+    m_pFrame->OnCommand(ID_DNS_LOOKUP);
+    m_pFrame->OnDnsLookup();
+    EXPECT_EQ(m_pFrame->TranscriptText(), before);
+    EXPECT_FALSE(Enabled(ID_DNS_LOOKUP));
+    // The lookup does not hold up the other commands.
+    for (unsigned nID : {ID_FINGER, ID_WHOIS, ID_PH, ID_PING})
+        EXPECT_TRUE(Enabled(nID)) << nID;
+    wstest::HoldLookups(false);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Output().count("Attempting DNS LOOKUP"), 1);
+    EXPECT_TRUE(Output().endsWith("\r\n\r\nHost held.test has IP address 10.0.0.5"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(DnsLookupTest, CancelDropsTheAnswerAndANewLookupGetsItsOwn) {
+    wstest::MapHost("first.test", "10.0.0.1");
+    wstest::MapHost("second.test", "10.0.0.2");
+    wstest::HoldLookups(true);
+    WorkIn(IDC_QUERY, QStringLiteral("first.test"));
+    m_pFrame->OnDnsLookup();
+    m_pFrame->OnCommand(ID_CANCEL_ACTION);
+    EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+    EXPECT_EQ(m_pFrame->m_hDnsRequest, nullptr);
+    EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  DNS Lookup request cancelled.\r\n\r\n"));
+
+    // Both workers answer; the cancelled one must not reach the buffer the new one uses.
+    WorkIn(IDC_QUERY, QStringLiteral("second.test"));
+    m_pFrame->OnDnsLookup();
+    wstest::HoldLookups(false);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(wstest::WaitForLookupsFinished(2, 5000));
+    QCoreApplication::processEvents();
+    const QByteArray out = Output();
+    EXPECT_FALSE(out.contains("first.test has")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("\r\n\r\nHost second.test has IP address 10.0.0.2"))
+        << out.toStdString();
+    EXPECT_EQ(out.count("has IP address"), 1);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
+    {
+        SCOPED_TRACE("both complete, each written as it arrives");
+        CLoopbackServer server({"Login: alice\r\n"});
+        wstest::MapService("finger", server.Port());
+        wstest::MapHost("beside.test", "10.0.0.7");
+        wstest::HoldLookups(true);
+        Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
+        WorkIn(IDC_QUERY, QStringLiteral("beside.test"));
+        m_pFrame->OnFinger();
+        m_pFrame->OnDnsLookup();
+        EXPECT_TRUE(m_pFrame->m_bFingerBusy);
+        EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+        ASSERT_TRUE(WaitFor([this] { return !m_pFrame->IsSocketBusy(); }));
+        EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+        wstest::HoldLookups(false);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(
+            OutputMatches(QStringLiteral("^\r\n\r\n<\\*>  Attempting FINGER to beside\\.test@"
+                                         "127\\.0\\.0\\.1, .{24}\r\n\r\n"
+                                         "\r\n\r\n<\\*>  Attempting DNS LOOKUP on beside\\.test, "
+                                         ".{24}\r\n\r\nLogin: alice\r\n"
+                                         "Host beside\\.test has IP address 10\\.0\\.0\\.7$")))
+            << Output().toStdString();
+    }
+    {
+        SCOPED_TRACE("the first Cancel ends the Finger request, the second the lookup");
+        m_pFrame->OnClearWindow();
+        CLoopbackServer::Script script;
+        script.acceptOnly = true;
+        CLoopbackServer server(script);
+        wstest::MapService("finger", server.Port());
+        wstest::HoldLookups(true);
+        m_pFrame->OnFinger();
+        m_pFrame->OnDnsLookup();
+        m_pFrame->OnCommand(ID_CANCEL_ACTION);
+        EXPECT_FALSE(m_pFrame->m_bFingerBusy);
+        EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+        EXPECT_TRUE(Output().endsWith("<*>  Finger query cancelled.\r\n\r\n"));
+        m_pFrame->OnCommand(ID_CANCEL_ACTION);
+        EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+        EXPECT_TRUE(Output().endsWith("<*>  Finger query cancelled.\r\n\r\n"
+                                      "<*>  DNS Lookup request cancelled.\r\n\r\n"));
+        wstest::HoldLookups(false);
+        ASSERT_TRUE(wstest::WaitForLookupsFinished(2, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Output().endsWith("10.0.0.7"));
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// Copy, Select All, Find and the Font command on the transcript.
+
+#include "resources/CommandIds.h"
+#include "settings/TestProfile.h"
+#include "view/FindDialog.h"
+#include "view/WendrelView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TranscriptCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testprofile::Remove();
+        m_view.resize(400, 300);
+        m_view.show();
+        m_view.OnInitialUpdate();
+    }
+    void TearDown() override { testprofile::Remove(); }
+
+    void Show(const QByteArray& baText) {
+        m_view.m_strTranscript = baText;
+        m_view.ShowTranscript(false);
+    }
+    // Runs a view command as the frame's routing does.
+    void Command(unsigned nID) { ASSERT_TRUE(m_view.OnCmdMsg(nID, nullptr)) << nID; }
+    QString Selected() const { return m_view.textCursor().selectedText(); }
+    int SelectionStart() const { return m_view.textCursor().selectionStart(); }
+
+    CMessageRecorder m_messages;
+    CWendrelView m_view;
+};
+
+TEST_F(TranscriptCommandsTest, SelectAllAndCopyTakeTextStillBeingGathered) {
+    Show("first\r\n");
+    m_view.m_strTranscript.append("gathered\r\n");
+    m_view.ShowTranscript(true);
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), "first\ngathered\n");
+}
+
+TEST_F(TranscriptCommandsTest, TypingChangesNothing) {
+    Show("read only\r\n");
+    m_view.setFocus();
+    Command(ID_EDIT_SELECT_ALL);
+    for (const auto& key : {std::pair{Qt::Key_X, Qt::NoModifier},
+                            {Qt::Key_Backspace, Qt::NoModifier},
+                            {Qt::Key_Delete, Qt::NoModifier},
+                            {Qt::Key_Return, Qt::NoModifier},
+                            {Qt::Key_V, Qt::ControlModifier},
+                            {Qt::Key_X, Qt::ControlModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key.first, key.second, "x");
+        QApplication::sendEvent(m_view.viewport(), &press);
+        QApplication::sendEvent(&m_view, &press);
+    }
+    EXPECT_EQ(m_view.toPlainText(), "read only\n");
+    EXPECT_EQ(m_view.m_strTranscript, "read only\r\n");
+}
+
+TEST_F(TranscriptCommandsTest, TabStopsEveryEightAverageCharacters) {
+    EXPECT_DOUBLE_EQ(m_view.tabStopDistance(), 8 * QFontMetricsF(m_view.font()).averageCharWidth());
+    QFont bigger = m_view.font();
+    bigger.setPixelSize(40);
+    m_view.setFont(bigger);
+    EXPECT_DOUBLE_EQ(m_view.tabStopDistance(), 8 * QFontMetricsF(bigger).averageCharWidth());
+}
+
+TEST_F(TranscriptCommandsTest, FindSearchesFromTheSelectionEitherWay) {
+    Show("Alpha beta\r\nalpha gamma\r\nALPHA\r\n");
+    struct SStep {
+        const char* pszFind;
+        bool bMatchCase;
+        bool bDown;
+        bool bFound;
+        int nStart; // of the selection after the step
+    };
+    const SStep aSteps[] = {
+        {"alpha", false, true, true, 0},   {"alpha", false, true, true, 11},
+        {"alpha", false, true, true, 23},  {"alpha", false, true, false, 23},
+        {"alpha", false, false, true, 11}, {"alpha", true, false, false, 11},
+        {"Alpha", true, false, true, 0},   {"gamma", true, true, true, 17},
+    };
+    for (const SStep& step : aSteps) {
+        SCOPED_TRACE(std::string(step.pszFind) + (step.bDown ? " down" : " up"));
+        EXPECT_EQ(m_view.FindText(step.pszFind, step.bMatchCase, step.bDown), step.bFound);
+        EXPECT_EQ(SelectionStart(), step.nStart);
+    }
+}
+
+TEST_F(TranscriptCommandsTest, FindDialogIsModelessAndSaysWhenThereIsNoMore) {
+    Show("one two\r\ntwo three\r\n");
+    m_view.FindText("two", false, true);
+    Command(ID_EDIT_FIND);
+    CFindDialog* pDlg = m_view.FindDialog();
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_FALSE(pDlg->isModal());
+    EXPECT_TRUE(pDlg->isVisible());
+    // It starts on the selected text, searching down.
+    EXPECT_EQ(pDlg->m_pFindWhat->text(), "two");
+    EXPECT_TRUE(pDlg->m_pDown->isChecked());
+
+    pDlg->m_pFindNext->click();
+    EXPECT_EQ(SelectionStart(), 8);
+    pDlg->m_pFindNext->click();
+    ASSERT_EQ(m_messages.m_messages.size(), 1u);
+    EXPECT_EQ(m_messages.m_messages[0].strText, "Cannot find \"two\"");
+    EXPECT_EQ(m_messages.m_messages[0].nType, MB_ICONINFORMATION);
+
+    pDlg->m_pUp->setChecked(true);
+    pDlg->m_pMatchCase->setChecked(true);
+    pDlg->m_pFindWhat->setText("ONE");
+    pDlg->m_pFindNext->click();
+    EXPECT_EQ(m_messages.m_messages.size(), 2u);
+    pDlg->m_pFindWhat->setText("one");
+    pDlg->m_pFindNext->click();
+    EXPECT_EQ(SelectionStart(), 0);
+    EXPECT_EQ(Selected(), "one");
+
+    // Nothing to find: Find Next is not offered.
+    pDlg->m_pFindWhat->clear();
+    EXPECT_FALSE(pDlg->m_pFindNext->isEnabled());
+
+    // The command again brings back the same dialog.
+    pDlg->reject();
+    EXPECT_FALSE(pDlg->isVisible());
+    Command(ID_EDIT_FIND);
+    EXPECT_EQ(m_view.FindDialog(), pDlg);
+    EXPECT_TRUE(pDlg->isVisible());
+}
+
+TEST_F(TranscriptCommandsTest, FontDialogStartsOnTheCurrentFontAndChangesOnlyOnOk) {
+    const QFont before = m_view.font();
+    EXPECT_EQ(before.family(), "Courier New");
+    QFont chosen("DejaVu Serif");
+    chosen.setPointSize(15);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    chosen.setStrikeOut(true);
+    for (bool bOk : {false, true}) {
+        SCOPED_TRACE(bOk ? "OK" : "Cancel");
+        CDialogAnswer answer([&](QDialog* pDialog) {
+            auto* pDlg = qobject_cast<QFontDialog*>(pDialog);
+            EXPECT_NE(pDlg, nullptr);
+            if (pDlg == nullptr)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(QFontInfo(pDlg->currentFont()).family(), QFontInfo(before).family());
+            EXPECT_EQ(QFontInfo(pDlg->currentFont()).pixelSize(), QFontInfo(before).pixelSize());
+            EXPECT_EQ(pDlg->currentFont().italic(), before.italic());
+            EXPECT_EQ(pDlg->currentFont().weight(), QFont::Normal);
+            // No effects are offered.
+            for (QCheckBox* pBox : pDlg->findChildren<QCheckBox*>())
+                EXPECT_FALSE(pBox->isVisibleTo(pDlg));
+            pDlg->setCurrentFont(chosen);
+            return int(bOk ? QDialog::Accepted : QDialog::Rejected);
+        });
+        Command(ID_CHOOSE_FONT);
+        EXPECT_EQ(answer.m_nDialogs, 1);
+        if (!bOk) {
+            EXPECT_EQ(m_view.font(), before);
+            EXPECT_EQ(m_view.m_lfFont.lfHeight, 14);
+        }
+    }
+    EXPECT_EQ(QFontInfo(m_view.font()).family(), QFontInfo(chosen).family());
+    EXPECT_TRUE(m_view.font().bold());
+    EXPECT_TRUE(m_view.font().italic());
+    const int nPixels = (15 * m_view.logicalDpiY() + 36) / 72;
+    EXPECT_EQ(m_view.font().pixelSize(), nPixels);
+    EXPECT_EQ(m_view.m_lfFont.lfHeight, -nPixels);
+    EXPECT_EQ(m_view.m_lfFont.lfWeight, 700);
+    EXPECT_EQ(m_view.m_lfFont.lfItalic, 1);
+    EXPECT_EQ(m_view.m_lfFont.lfStrikeOut, 1);
+    EXPECT_EQ(FaceName(m_view.m_lfFont), "DejaVu Serif");
+
+    // The profile changes only when the font settings are saved, and then by the six keys.
+    EXPECT_EQ(testprofile::Read(), "<no profile>");
+    m_view.SaveFontSettings();
+    ASSERT_TRUE(AfxGetProfile().Save());
+    EXPECT_EQ(testprofile::SectionLines("Font"),
+              (QList<QByteArray>{
+                  "Height=" + QByteArray::number(-nPixels), "Weight=700", "Italic=1", "Underline=0",
+                  "PitchAndFamily=" + QByteArray::number(m_view.m_lfFont.lfPitchAndFamily),
+                  "FaceName=DejaVu Serif"}));
+
+    // And the next start shows it.
+    AfxResetProfile();
+    CWendrelView next;
+    next.OnInitialUpdate();
+    EXPECT_EQ(next.font().family(), "DejaVu Serif");
+    EXPECT_EQ(next.font().pixelSize(), nPixels);
+}
+
+TEST_F(TranscriptCommandsTest, WithoutAStoredFontThePaneKeepsItsDefault) {
+    testprofile::Write("[Font]\nHeight=0\nFaceName=DejaVu Serif\n");
+    CWendrelView view;
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.font(), QApplication::font(&view));
+    EXPECT_EQ(view.m_lfFont.lfHeight, 0);
+    EXPECT_EQ(FaceName(view.m_lfFont), "");
+
+    // The font dialog then starts on that default font.
+    CDialogAnswer answer([&](QDialog* pDialog) {
+        auto* pDlg = qobject_cast<QFontDialog*>(pDialog);
+        EXPECT_NE(pDlg, nullptr);
+        if (pDlg != nullptr) {
+            EXPECT_EQ(QFontInfo(pDlg->currentFont()).family(),
+                      QFontInfo(QApplication::font(&view)).family());
+        }
+        return int(QDialog::Rejected);
+    });
+    view.OnChooseFont();
+    EXPECT_EQ(answer.m_nDialogs, 1);
+
+    // A later save writes the height of 0 again.
+    view.SaveFontSettings();
+    ASSERT_TRUE(AfxGetProfile().Save());
+    EXPECT_TRUE(testprofile::SectionLines("Font").contains("Height=0"));
+}
+
+} // namespace
