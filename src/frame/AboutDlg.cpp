@@ -49,10 +49,10 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent) {
                         std::max(rcTitle.width(), pTitle->sizeHint().width()),
                         std::max(rcTitle.height(), pTitle->sizeHint().height()));
     const QRect rcDescription = units.Rect(34, 22, 185, 26).translated(nShift, 0);
-    pDescription->setGeometry(
-        rcDescription.x(), std::max(rcDescription.y(), pTitle->geometry().bottom() + 2),
-        std::max(rcDescription.width(), pDescription->sizeHint().width()),
-        std::max(rcDescription.height(), pDescription->sizeHint().height()));
+    pDescription->setGeometry(rcDescription.x(),
+                              std::max(rcDescription.y(), pTitle->geometry().bottom() + 2),
+                              std::max(rcDescription.width(), pDescription->sizeHint().width()),
+                              std::max(rcDescription.height(), pDescription->sizeHint().height()));
 
     auto* pOK = new QPushButton(QStringLiteral("OK"), this);
     pOK->setObjectName(QString::number(IDOK));

@@ -30,8 +30,8 @@ const CAccelTable::SEntry ACCELERATORS[] = {
     {Qt::Key_Z, CTRL, ID_EDIT_UNDO},
 };
 
-constexpr Qt::KeyboardModifiers COUNTED = Qt::ShiftModifier | Qt::ControlModifier |
-                                          Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers COUNTED =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 } // namespace
 
 unsigned CAccelTable::Translate(int nKey, Qt::KeyboardModifiers modifiers) {

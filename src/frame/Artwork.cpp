@@ -147,8 +147,8 @@ void DrawFinger(QPainter& p) {
     Shape(p, RoundRect(4.5, 8.5, 9.5, 11.5, 3), SKIN);
     p.setPen(InkPen(0.9));
     p.setBrush(SKIN);
-    for (const QRectF& finger : {QRectF(10.5, 12.4, 5.3, 2.6), QRectF(10.5, 15, 4.9, 2.6),
-                                 QRectF(10.5, 17.5, 4.3, 2.5)})
+    for (const QRectF& finger :
+         {QRectF(10.5, 12.4, 5.3, 2.6), QRectF(10.5, 15, 4.9, 2.6), QRectF(10.5, 17.5, 4.3, 2.5)})
         p.drawRoundedRect(finger, 1.3, 1.3);
     p.setPen(InkPen(0.9, SKIN_INK));
     p.setBrush(Qt::NoBrush);
@@ -183,11 +183,9 @@ void DrawPh(QPainter& p) {
 void DrawDnsLookup(QPainter& p) {
     // A signpost: one name, one number, two ways.
     Shape(p, RoundRect(10.75, 2.5, 2.5, 20, 0.6), Vertical(2, 22, LIGHT_GREY, GREY));
-    Shape(p,
-          Polygon({{4.5, 4.5}, {18.5, 4.5}, {21.5, 7.5}, {18.5, 10.5}, {4.5, 10.5}}),
+    Shape(p, Polygon({{4.5, 4.5}, {18.5, 4.5}, {21.5, 7.5}, {18.5, 10.5}, {4.5, 10.5}}),
           Vertical(4.5, 10.5, LIGHT_GREEN, GREEN));
-    Shape(p,
-          Polygon({{19.5, 12.5}, {5.5, 12.5}, {2.5, 15.5}, {5.5, 18.5}, {19.5, 18.5}}),
+    Shape(p, Polygon({{19.5, 12.5}, {5.5, 12.5}, {2.5, 15.5}, {5.5, 18.5}, {19.5, 18.5}}),
           Vertical(12.5, 18.5, SKY_BLUE, BLUE));
     p.setPen(InkPen(1.1, PAPER));
     p.drawLine(QPointF(7, 7.5), QPointF(16, 7.5));
@@ -212,11 +210,10 @@ void DrawPing(QPainter& p) {
 
 void Page(QPainter& p, double x, double y, double w, double h) {
     const double fold = 4;
-    Shape(p,
-          Polygon({{x, y}, {x + w - fold, y}, {x + w, y + fold}, {x + w, y + h}, {x, y + h}}),
+    Shape(p, Polygon({{x, y}, {x + w - fold, y}, {x + w, y + fold}, {x + w, y + h}, {x, y + h}}),
           PAPER);
-    Shape(p, Polygon({{x + w - fold, y}, {x + w - fold, y + fold}, {x + w, y + fold}}),
-          LIGHT_GREY, 0.8);
+    Shape(p, Polygon({{x + w - fold, y}, {x + w - fold, y + fold}, {x + w, y + fold}}), LIGHT_GREY,
+          0.8);
     p.setPen(InkPen(0.9, GREY));
     for (double line = y + 5; line < y + h - 2; line += 2.5)
         p.drawLine(QPointF(x + 2.5, line), QPointF(x + w - 2.5, line));
@@ -256,8 +253,9 @@ void DrawPreferences(QPainter& p) {
     const double dOuter = 10, dInner = 7.2;
     for (int i = 0; i < 8; ++i) {
         const double a = i * 45.0;
-        for (const auto& [dAngle, dRadius] : {std::pair{a - 15.0, dInner}, std::pair{a - 8.0, dOuter},
-                                              std::pair{a + 8.0, dOuter}, std::pair{a + 15.0, dInner}})
+        for (const auto& [dAngle, dRadius] :
+             {std::pair{a - 15.0, dInner}, std::pair{a - 8.0, dOuter}, std::pair{a + 8.0, dOuter},
+              std::pair{a + 15.0, dInner}})
             gear << QPointF(12 + dRadius * std::cos(dAngle * PI / 180),
                             12 + dRadius * std::sin(dAngle * PI / 180));
     }
@@ -277,8 +275,8 @@ void DrawFind(QPainter& p) {
     p.drawLine(QPointF(15.5, 15.5), QPointF(21, 21));
     p.setPen(QPen(GREY, 2.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(15.5, 15.5), QPointF(21, 21));
-    Shape(p, Circle(12.5, 12.5, 5.5), QColor(SKY_BLUE.red(), SKY_BLUE.green(), SKY_BLUE.blue(), 150),
-          1.8);
+    Shape(p, Circle(12.5, 12.5, 5.5),
+          QColor(SKY_BLUE.red(), SKY_BLUE.green(), SKY_BLUE.blue(), 150), 1.8);
 }
 
 void DrawPrint(QPainter& p) {
@@ -296,9 +294,8 @@ void DrawPrint(QPainter& p) {
 }
 
 void DrawFont(QPainter& p) {
-    QPainterPath letter =
-        Polygon({{1.5, 21}, {7.8, 3}, {11.2, 3}, {17.5, 21}, {14, 21}, {12.6, 16.8}, {6.4, 16.8},
-                 {5, 21}});
+    QPainterPath letter = Polygon(
+        {{1.5, 21}, {7.8, 3}, {11.2, 3}, {17.5, 21}, {14, 21}, {12.6, 16.8}, {6.4, 16.8}, {5, 21}});
     letter.addPolygon(QPolygonF({{7.4, 13.8}, {9.5, 7.6}, {11.6, 13.8}}));
     letter.closeSubpath();
     p.setPen(Qt::NoPen);
@@ -361,9 +358,9 @@ void DrawContextHelp(QPainter& p) {
 using DrawFn = void (*)(QPainter&);
 
 const DrawFn TOOLBAR_IMAGES[TOOLBAR_IMAGE_COUNT] = {
-    DrawFinger,      DrawWhois, DrawPh,   DrawDnsLookup, DrawPing,        DrawClearWindow,
-    DrawRemoveEntry, DrawPreferences, DrawFind, DrawPrint, DrawFont, DrawWinSockInfo,
-    DrawAbout,       DrawContextHelp,
+    DrawFinger,      DrawWhois,       DrawPh,          DrawDnsLookup,   DrawPing,
+    DrawClearWindow, DrawRemoveEntry, DrawPreferences, DrawFind,        DrawPrint,
+    DrawFont,        DrawWinSockInfo, DrawAbout,       DrawContextHelp,
 };
 
 // ---- the Stop animation

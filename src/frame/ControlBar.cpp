@@ -40,6 +40,7 @@ void CControlBar::paintEvent(QPaintEvent* pEvent) {
     const QRect rcCaption(1, 1, width() - 2, CaptionHeight() - 1);
     painter.fillRect(rcCaption, palette().brush(QPalette::Active, QPalette::Highlight));
     painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
-    painter.drawText(rcCaption.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(windowTitle(), Qt::ElideRight, rcCaption.width() - 8));
+    painter.drawText(
+        rcCaption.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        fontMetrics().elidedText(windowTitle(), Qt::ElideRight, rcCaption.width() - 8));
 }

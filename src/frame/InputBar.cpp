@@ -37,7 +37,8 @@ const ControlTemplate INPUT_BAR_TEMPLATE[] = {
     {IDC_PH_NAME, "radio", "Name", 305, 11, 35, 8, "Query is a name", "Name Query"},
     {IDC_PH_EMAIL, "radio", "Email", 305, 19, 30, 8, "Query is an email address or username",
      "Email Query"},
-    {IDC_PH_PHONE, "radio", "Phone", 305, 27, 35, 8, "Query is a phone number", "Phone Number Query"},
+    {IDC_PH_PHONE, "radio", "Phone", 305, 27, 35, 8, "Query is a phone number",
+     "Phone Number Query"},
     {IDC_PH_COMMAND, "radio", "Command", 305, 35, 45, 8, "Send query text exactly as shown",
      "Send as Command"},
 };

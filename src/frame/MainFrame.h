@@ -54,7 +54,7 @@ public:
     // when a bar cannot be built.
     int OnCreate();
     // Saves everything as Save Options does and ends the message loop; nobody is asked anything
-    // and the window stays until the loop has ended.
+    // and the window is not destroyed before the loop has ended.
     void OnClose();
     void OnShowWindow(BOOL bShow, UINT nStatus);
     void OnTimer(UINT nIDEvent);

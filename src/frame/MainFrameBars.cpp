@@ -21,9 +21,10 @@ namespace {
 
 // The Actions toolbar: 14 buttons in four groups.
 const unsigned ACTIONS_BUTTONS[] = {
-    ID_FINGER,       ID_WHOIS,      ID_PH,          ID_SEPARATOR,    ID_DNS_LOOKUP, ID_PING,
-    ID_SEPARATOR,    ID_CLEAR_WINDOW, ID_REMOVE_ENTRY, ID_PREFERENCES, ID_SEPARATOR,  ID_EDIT_FIND,
-    ID_FILE_PRINT,   ID_CHOOSE_FONT, ID_SEPARATOR,   ID_WINSOCK_INFO, ID_APP_ABOUT,  ID_CONTEXT_HELP,
+    ID_FINGER,       ID_WHOIS,     ID_PH,           ID_SEPARATOR,    ID_DNS_LOOKUP,
+    ID_PING,         ID_SEPARATOR, ID_CLEAR_WINDOW, ID_REMOVE_ENTRY, ID_PREFERENCES,
+    ID_SEPARATOR,    ID_EDIT_FIND, ID_FILE_PRINT,   ID_CHOOSE_FONT,  ID_SEPARATOR,
+    ID_WINSOCK_INFO, ID_APP_ABOUT, ID_CONTEXT_HELP,
 };
 const unsigned STOP_BUTTONS[] = {ID_CANCEL_ACTION};
 const unsigned INDICATORS[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
@@ -207,7 +208,8 @@ void CMainFrame::DockBarNextTo(QToolBar* pBar, QToolBar* pLeftBar) {
     // position across it.
     const CShownState shown(pBar);
     layout()->activate();
-    const Qt::ToolBarArea eArea = pLeftBar->isFloating() ? Qt::NoToolBarArea : toolBarArea(pLeftBar);
+    const Qt::ToolBarArea eArea =
+        pLeftBar->isFloating() ? Qt::NoToolBarArea : toolBarArea(pLeftBar);
     if (eArea == Qt::NoToolBarArea) {
         // The left bar floats: the bar goes to the first side it may dock on.
         for (Qt::ToolBarArea eSide : {Qt::TopToolBarArea, Qt::BottomToolBarArea,
@@ -307,7 +309,8 @@ void CMainFrame::OnTimer(UINT nIDEvent) {
     int iImage = 0;
     m_wndStopBar->GetButtonInfo(0, &nID, &nStyle, &iImage);
     if (IsAnyQueryBusy())
-        m_wndStopBar->SetButtonInfo(0, nID, nStyle, iImage >= STOP_FRAME_COUNT - 1 ? 0 : iImage + 1);
+        m_wndStopBar->SetButtonInfo(0, nID, nStyle,
+                                    iImage >= STOP_FRAME_COUNT - 1 ? 0 : iImage + 1);
     else if (iImage != 0)
         m_wndStopBar->SetButtonInfo(0, nID, nStyle, 0);
 

@@ -40,7 +40,8 @@ bool CMainFrame::TranslateAccelerator(QObject* pObject, QEvent* pEvent) {
 
     // F1 in one of the window's open menus asks for the page of the highlighted item.
     const auto* pMenu = qobject_cast<const QMenu*>(pWidget);
-    const bool bMenuHelp = nID == ID_HELP && pMenu != nullptr && IsOwnKeyTarget(pMenu->parentWidget());
+    const bool bMenuHelp =
+        nID == ID_HELP && pMenu != nullptr && IsOwnKeyTarget(pMenu->parentWidget());
     if (!bMenuHelp && !IsOwnKeyTarget(pWidget))
         return false;
     // Claimed before any shortcut or control can take it; it comes back as a key press.

@@ -55,9 +55,10 @@ void CMainFrame::OnShowWindow(BOOL bShow, UINT) {
 // ---- close
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
-    // The window is not closed here: it stays until the message loop has ended.
-    pEvent->ignore();
+    // Closing only hides the window; it is destroyed after the message loop has ended. A close
+    // that is never refused also lets a session end without the program holding it up.
     OnClose();
+    pEvent->accept();
 }
 
 void CMainFrame::OnClose() {

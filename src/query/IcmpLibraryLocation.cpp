@@ -15,8 +15,14 @@ constexpr const char* KEY_LIBRARY_PATH = "IcmpLibraryPath";
 CIcmpLibraryLocation CIcmpLibraryLocation::Default() {
     CIcmpLibraryLocation location;
     location.m_strFileName = QString::fromLatin1(ICMP_LIBRARY_FILE);
-    if (QCoreApplication::instance() != nullptr)
-        location.m_astrFolders.append(QCoreApplication::applicationDirPath());
+    if (QCoreApplication::instance() != nullptr) {
+        const QString strExeDir = QCoreApplication::applicationDirPath();
+        location.m_astrFolders.append(strExeDir);
+#ifdef WENDREL_ICMP_FROM_BINDIR
+        location.m_astrFolders.append(
+            QDir::cleanPath(QDir(strExeDir).filePath(QStringLiteral(WENDREL_ICMP_FROM_BINDIR))));
+#endif
+    }
 #ifdef WENDREL_ICMP_INSTALL_DIR
     location.m_astrFolders.append(QStringLiteral(WENDREL_ICMP_INSTALL_DIR));
 #endif

@@ -2,7 +2,7 @@
 // Where the Ping command finds the ICMP echo library: a file name looked up in a list of
 // folders. The profile's "Ping" section can change both ("IcmpLibrary", "IcmpLibraryPath" with
 // the folders separated by ':'); by default the library is looked for next to the executables,
-// then in the folder it is installed to.
+// then in the folder it is installed to (as seen from the executables, then as configured).
 
 #include <QString>
 #include <QStringList>

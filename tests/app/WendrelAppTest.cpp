@@ -1,10 +1,15 @@
-// Start-up and shutdown of the application object: one clean-up per successful start-up.
+// Start-up and shutdown of the application object: one clean-up per successful start-up; the
+// message loop ended by the close; the dialogs showing the start-up record.
 
 #include "app/WendrelApp.h"
 #include "frame/MainFrame.h"
+#include "frame/WinSockInfoDlg.h"
 #include "net/WsTestSeam.h"
+#include "settings/TestProfile.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,5 +65,69 @@ INSTANTIATE_TEST_SUITE_P(Startup, WendrelAppTest,
                          [](const ::testing::TestParamInfo<StartupCase>& info) {
                              return std::string(info.param.pszName);
                          });
+
+} // namespace
+
+namespace {
+
+class WendrelAppRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wstest::Reset();
+        testprofile::Remove();
+    }
+    void TearDown() override {
+        SetModalDialogSeam({});
+        wstest::Reset();
+        testprofile::Remove();
+    }
+    int m_argc = 1;
+    char m_szName[8] = "wendrel";
+    char* m_argv[2] = {m_szName, nullptr};
+};
+
+TEST_F(WendrelAppRunTest, ExitEndsTheMessageLoopAfterSavingWithoutAsking) {
+    CMessageRecorder messages;
+    CWendrelApp app(m_argc, m_argv);
+    ASSERT_TRUE(app.InitInstance());
+    QTimer::singleShot(0, [&] { app.MainFrame()->OnCommand(ID_APP_EXIT); });
+    // Only if the close failed to end the loop.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    deadline.start(10000);
+    EXPECT_EQ(app.Run(), 0);
+    // The window was not destroyed before the loop ended.
+    EXPECT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(messages.m_messages.empty());
+    EXPECT_FALSE(testprofile::SectionLines("Preferences").isEmpty());
+    EXPECT_FALSE(testprofile::SectionLines("General").isEmpty());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(WendrelAppRunTest, DialogsShowWhatTheStartupReported) {
+    CWendrelApp app(m_argc, m_argv);
+    ASSERT_TRUE(app.InitInstance());
+    QStringList astrSeen;
+    CDialogAnswer answer([&](QDialog* pDialog) {
+        astrSeen.append(pDialog->windowTitle());
+        if (auto* pInfo = qobject_cast<CWinSockInfoDlg*>(pDialog)) {
+            EXPECT_EQ(pInfo->Field(IDC_WINSOCK_VERSION)->text(), QStringLiteral("1.1"));
+            EXPECT_EQ(pInfo->Field(IDC_WINSOCK_DESCRIPTION)->text(),
+                      QString::fromLocal8Bit(app.m_wsaData.szDescription));
+            EXPECT_FALSE(pInfo->Field(IDC_WINSOCK_DESCRIPTION)->text().isEmpty());
+        }
+        return int(QDialog::Accepted);
+    });
+    app.MainFrame()->OnCommand(ID_WINSOCK_INFO);
+    // The application object takes About too, when the window does not.
+    CCmdUI state(ID_APP_ABOUT);
+    EXPECT_TRUE(app.OnCmdMsg(ID_APP_ABOUT, &state));
+    EXPECT_TRUE(state.m_bEnabled);
+    app.OnCmdMsg(ID_APP_ABOUT, nullptr);
+    EXPECT_EQ(astrSeen, (QStringList{QStringLiteral("The Wendrel/32 : WinSock.DLL Information"),
+                                     QStringLiteral("About The Wendrel/32")}));
+    app.ExitInstance();
+}
 
 } // namespace

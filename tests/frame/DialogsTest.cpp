@@ -6,10 +6,10 @@
 #include "frame/WinSockInfoDlg.h"
 #include "support/LoopbackServer.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <cstring>
 
@@ -34,10 +34,12 @@ TEST_F(DialogsTest, WinSockFieldsShowTheVersionTextsAndLimits) {
         WSADATA wsaData;
         const char* apszFields[5]; // 1004, 1005, 1006, 1008, 1009
     } cases[] = {
-        {"version 1.1", Record(0x0101, "Sockets layer", "Running", 256, 65467),
+        {"version 1.1",
+         Record(0x0101, "Sockets layer", "Running", 256, 65467),
          {"1.1", "Sockets layer", "Running", "256", "65467"}},
         {"low byte 2, high byte 0", Record(0x0002, "", "", 1, 0), {"2.0", "", "", "1", "0"}},
-        {"largest numbers", Record(0xFFFF, "d", "s", 65535, 65535),
+        {"largest numbers",
+         Record(0xFFFF, "d", "s", 65535, 65535),
          {"255.255", "d", "s", "65535", "65535"}},
         {"never started", WSADATA{}, {"0.0", "", "", "0", "0"}},
     };
@@ -66,8 +68,7 @@ TEST_F(DialogsTest, WinSockInfoDialogShowsTheRecordInReadOnlyFields) {
     CWinSockInfoDlg dlg(wsaData, m_pFrame.get());
     CDialogAnswer answer([](QDialog* pDialog) {
         auto* pDlg = static_cast<CWinSockInfoDlg*>(pDialog);
-        EXPECT_EQ(pDlg->windowTitle(),
-                  QStringLiteral("The Wendrel/32 : WinSock.DLL Information"));
+        EXPECT_EQ(pDlg->windowTitle(), QStringLiteral("The Wendrel/32 : WinSock.DLL Information"));
         EXPECT_EQ(pDlg->Field(IDC_WINSOCK_VERSION)->text(), QStringLiteral("1.1"));
         QLineEdit* pDescription = pDlg->Field(IDC_WINSOCK_DESCRIPTION);
         EXPECT_EQ(pDescription->text().size(), WSADESCRIPTION_LEN);
@@ -95,8 +96,7 @@ TEST_F(DialogsTest, TheWindowsWinSockInfoShowsTheStartupRecord) {
     // No application object here: the record of a program whose start-up never ran.
     QString strVersion;
     CDialogAnswer answer([&](QDialog* pDialog) {
-        strVersion =
-            static_cast<CWinSockInfoDlg*>(pDialog)->Field(IDC_WINSOCK_VERSION)->text();
+        strVersion = static_cast<CWinSockInfoDlg*>(pDialog)->Field(IDC_WINSOCK_VERSION)->text();
         return int(QDialog::Accepted);
     });
     m_pFrame->OnCommand(ID_WINSOCK_INFO);
@@ -124,10 +124,9 @@ TEST_F(DialogsTest, AboutBoxShowsIconTitleAndDescription) {
     ASSERT_EQ(answer.m_nDialogs, 1);
     EXPECT_EQ(strTitle, QStringLiteral("About The Wendrel/32"));
     EXPECT_EQ(strText, QStringLiteral("The Wendrel/32 Version 0.3b"));
-    EXPECT_EQ(strDescription,
-              QStringLiteral("32-Bit Finger Client, Whois Client, CCSO Ph Client,\n"
-                             "DNS IP/Hostname Resolver, and ICMP Pinger for\n"
-                             "Windows 95  & Windows NT (Win32s compatible)"));
+    EXPECT_EQ(strDescription, QStringLiteral("32-Bit Finger Client, Whois Client, CCSO Ph Client,\n"
+                                             "DNS IP/Hostname Resolver, and ICMP Pinger for\n"
+                                             "Windows 95  & Windows NT (Win32s compatible)"));
     EXPECT_TRUE(bIcon);
     EXPECT_TRUE(bInside);
 }

@@ -104,10 +104,10 @@ TEST_F(KeysTest, EditingKeysThatReachTheTranscriptChangeNothing) {
     };
     // Accelerators: taken from a box too.
     const Key accelerators[] = {
-        {Qt::Key_V, Qt::ControlModifier, ""},  {Qt::Key_Insert, Qt::ShiftModifier, ""},
-        {Qt::Key_X, Qt::ControlModifier, ""},  {Qt::Key_Delete, Qt::ShiftModifier, ""},
-        {Qt::Key_Z, Qt::ControlModifier, ""},  {Qt::Key_Backspace, Qt::AltModifier, ""},
-        {Qt::Key_A, Qt::ControlModifier, ""},  {Qt::Key_F6, Qt::NoModifier, ""},
+        {Qt::Key_V, Qt::ControlModifier, ""}, {Qt::Key_Insert, Qt::ShiftModifier, ""},
+        {Qt::Key_X, Qt::ControlModifier, ""}, {Qt::Key_Delete, Qt::ShiftModifier, ""},
+        {Qt::Key_Z, Qt::ControlModifier, ""}, {Qt::Key_Backspace, Qt::AltModifier, ""},
+        {Qt::Key_A, Qt::ControlModifier, ""}, {Qt::Key_F6, Qt::NoModifier, ""},
         {Qt::Key_F6, Qt::ShiftModifier, ""},
     };
     // Typing: only the read-only transcript refuses it.
@@ -119,8 +119,8 @@ TEST_F(KeysTest, EditingKeysThatReachTheTranscriptChangeNothing) {
     const QString strShown = pView->toPlainText();
     QApplication::clipboard()->setText(QStringLiteral("PASTED"));
     auto check = [&](QWidget* pFocus, const Key& key) {
-        SCOPED_TRACE(testing::Message() << pFocus->metaObject()->className() << " key "
-                                        << key.nKey << " modifiers " << key.modifiers);
+        SCOPED_TRACE(testing::Message() << pFocus->metaObject()->className() << " key " << key.nKey
+                                        << " modifiers " << key.modifiers);
         QueryEdit()->setText(QStringLiteral("alice"));
         SelectInTranscript(QStringLiteral("Quick Tips"));
         Focus(pFocus);

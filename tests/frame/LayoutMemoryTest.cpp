@@ -6,7 +6,7 @@
 #include "settings/WindowPlacement.h"
 #include "support/LoopbackServer.h"
 
-#include <QCloseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -129,13 +129,15 @@ TEST_F(LayoutMemoryTest, ClosingSavesEverythingAndAsksNothing) {
         m_pFrame->m_bClearScreen = TRUE;
         m_pFrame->OnCommand(ID_TOGGLE_CANCEL_BUTTON);
 
+        QPointer<QWidget> pWindow = m_pFrame.get();
         if (nHow == 0)
-            EXPECT_FALSE(m_pFrame->close());
+            EXPECT_TRUE(m_pFrame->close());
         else
             m_pFrame->OnCommand(nHow);
-        // The window stays until the message loop has ended.
-        EXPECT_TRUE(m_pFrame->isVisible());
+        // Nothing asked; the window is gone from the screen but not destroyed.
         EXPECT_TRUE(m_pMessages->m_messages.empty());
+        EXPECT_FALSE(m_pFrame->isVisible());
+        EXPECT_FALSE(pWindow.isNull());
 
         const QByteArray profile = testprofile::Read();
         EXPECT_TRUE(testprofile::SectionLines("Hosts").contains("0=127.0.0.1")) << profile.data();

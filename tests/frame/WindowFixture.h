@@ -18,8 +18,8 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QStyleOptionToolBar>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <vector>

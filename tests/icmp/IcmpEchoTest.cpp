@@ -90,8 +90,8 @@ TEST_F(IcmpEchoTest, BothKindsOfIcmpSocketCarryTheEcho) {
             GTEST_SKIP() << network.Reason();
         std::string strReason;
         if (!CanSendIcmpEcho(&strReason)) {
-            EXPECT_FALSE(bPingSockets) << strReason;
-            continue;
+            ASSERT_FALSE(bPingSockets) << strReason;
+            GTEST_SKIP() << "the raw socket: " << strReason;
         }
         void* hIcmp = m_library.m_pfnCreateFile();
         ASSERT_NE(hIcmp, nullptr);

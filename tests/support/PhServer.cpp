@@ -54,8 +54,8 @@ QByteArray FieldLine(int nIndex, const char* pszField, const QByteArray& value) 
            QByteArray(pszField).rightJustified(10, ' ') + ": " + value + "\r\n";
 }
 
-QByteArray QueryAnswer(const QByteArray& spec, const std::vector<CPhServer::Entry>& entries) {
-    const QByteArray terms = spec.simplified();
+QByteArray QueryAnswer(const QByteArray& queryText, const std::vector<CPhServer::Entry>& entries) {
+    const QByteArray terms = queryText.simplified();
     const qsizetype nReturn = terms.indexOf(" return");
     const QByteArray keys = nReturn >= 0 ? terms.left(nReturn) : terms;
     if (keys.isEmpty())
