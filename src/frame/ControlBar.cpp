@@ -2,24 +2,32 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPainter>
-#include <QStyle>
+
+namespace {
+// While a bar is dragged its window bypasses the window manager; it gets its frame only when
+// the drag is over.
+constexpr Qt::WindowFlags UNFRAMED = Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+} // namespace
 
 CControlBar::CControlBar(unsigned nID, const QString& strCaption, QWidget* pParent)
     : QToolBar(strCaption, pParent), m_nID(nID) {
     setObjectName(QString::number(nID));
-    connect(this, &QToolBar::topLevelChanged, this, &CControlBar::OnTopLevelChanged);
 }
 
-int CControlBar::CaptionHeight() const {
-    return fontMetrics().height() + 4;
+bool CControlBar::HasCaption() const {
+    return isFloating() && (windowFlags() & UNFRAMED) == Qt::WindowFlags();
 }
 
-void CControlBar::OnTopLevelChanged(bool bFloating) {
-    // The floating bar's window has no frame of its own; the bar draws its caption above its
-    // contents.
-    setContentsMargins(0, bFloating ? CaptionHeight() : 0, 0, 0);
-    adjustSize();
+void CControlBar::FrameFloatingWindow() {
+    if (!isFloating() || isHidden() || (windowFlags() & Qt::X11BypassWindowManagerHint) ||
+        HasCaption())
+        return;
+    // Floating, the bar is as large as its contents, not as its row was.
+    const QPoint ptWindow = pos();
+    setWindowFlags((windowFlags() & ~UNFRAMED) | Qt::Tool | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setGeometry(QRect(ptWindow, sizeHint()));
+    show();
 }
 
 bool CControlBar::event(QEvent* pEvent) {
@@ -29,18 +37,10 @@ bool CControlBar::event(QEvent* pEvent) {
         QApplication::sendEvent(parentWidget(), pEvent);
         return true;
     }
-    return QToolBar::event(pEvent);
-}
-
-void CControlBar::paintEvent(QPaintEvent* pEvent) {
-    QToolBar::paintEvent(pEvent);
-    if (!isFloating())
-        return;
-    QPainter painter(this);
-    const QRect rcCaption(1, 1, width() - 2, CaptionHeight() - 1);
-    painter.fillRect(rcCaption, palette().brush(QPalette::Active, QPalette::Highlight));
-    painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
-    painter.drawText(
-        rcCaption.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-        fontMetrics().elidedText(windowTitle(), Qt::ElideRight, rcCaption.width() - 8));
+    const bool bResult = QToolBar::event(pEvent);
+    // The toolbar shows its floating window unframed, after a drag, a restored layout or a
+    // toggle; the frame follows once it is shown.
+    if (pEvent->type() == QEvent::Show && isFloating() && !HasCaption())
+        QMetaObject::invokeMethod(this, &CControlBar::FrameFloatingWindow, Qt::QueuedConnection);
+    return bResult;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A dockable bar of the main window: a QToolBar whose object name is its numeric id (its name in
-// the stored layout), which shows its caption while it floats and passes the status-bar prompts
-// of its controls on to the main window while it floats in a window of its own.
+// the stored layout). Floating, it is a tool window with a caption; and it passes the status-bar
+// prompts of its controls on to the main window wherever it is.
 
 #include <QToolBar>
 
@@ -11,15 +11,15 @@ public:
     CControlBar(unsigned nID, const QString& strCaption, QWidget* pParent);
 
     unsigned BarID() const { return m_nID; }
-    // The height of the caption strip shown while the bar floats.
-    int CaptionHeight() const;
+    // True when the bar floats in a window that the window system frames with its caption.
+    bool HasCaption() const;
 
 protected:
     bool event(QEvent* pEvent) override;
-    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    void OnTopLevelChanged(bool bFloating);
+    // Gives a floating bar its framed window once the toolbar has settled as a floating one.
+    void FrameFloatingWindow();
 
     unsigned m_nID;
 };

@@ -43,6 +43,8 @@ CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pA
     setWindowTitle(QStringLiteral("wendrel"));
     setWindowIcon(ProgramIcon());
 
+    // Bars move at once when docked or undocked, as they always did.
+    setAnimated(false);
     m_pView = new CWendrelView(this);
     setCentralWidget(m_pView);
     BuildMenu();

@@ -307,9 +307,16 @@ TEST_F(BarsTest, QueryInputBarDocksTopOrBottomOnlyAndMayFloat) {
     ShowFrame();
     DragOut(pInput);
     ASSERT_TRUE(pInput->isFloating());
-    // Floating, the bar shows its caption above its controls.
-    EXPECT_EQ(pInput->contentsMargins().top(), pInput->CaptionHeight());
-    EXPECT_GE(pInput->height(), m_pFrame->InputBar()->height() + pInput->CaptionHeight());
+    // Floating, the bar is a framed window with its caption, and keeps its controls.
+    EXPECT_TRUE(WaitFor([pInput] { return pInput->HasCaption(); }));
+    EXPECT_TRUE(pInput->isVisible());
+    EXPECT_TRUE(pInput->isAncestorOf(Combo(IDC_QUERY)));
+    EXPECT_EQ(pInput->windowTitle(), QStringLiteral("Query Input"));
+    // Docked again, it is a plain part of the window.
+    m_pFrame->OnCommand(ID_RESTORE_TOOLBARS);
+    EXPECT_FALSE(pInput->isWindow());
+    EXPECT_FALSE(pInput->HasCaption());
+    EXPECT_TRUE(pInput->isVisible());
 }
 
 } // namespace
