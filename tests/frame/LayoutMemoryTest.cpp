@@ -61,6 +61,18 @@ TEST_F(LayoutMemoryTest, StoredLayoutComesBackOnlyWhenRememberToolbarIsExactlyOn
     }
 }
 
+TEST_F(LayoutMemoryTest, AHiddenStatusBarStaysHiddenWhenTheLayoutIsRemembered) {
+    ShowFrame();
+    m_pFrame->m_bRememberToolbar = TRUE;
+    m_pFrame->OnCommand(ID_VIEW_STATUS_BAR);
+    ASSERT_TRUE(m_pFrame->statusBar()->isHidden());
+    m_pFrame->OnSaveOptions();
+    Restart();
+    ShowFrame();
+    EXPECT_TRUE(m_pFrame->statusBar()->isHidden());
+    EXPECT_FALSE(Checked(ID_VIEW_STATUS_BAR));
+}
+
 TEST_F(LayoutMemoryTest, AnUnreadableOrMissingLayoutGivesTheDefaultOne) {
     for (const char* pszLayout : {"", "not a layout", "AAAA"}) {
         SCOPED_TRACE(pszLayout);
@@ -143,7 +155,9 @@ TEST_F(LayoutMemoryTest, ClosingSavesEverythingAndAsksNothing) {
         EXPECT_TRUE(testprofile::SectionLines("Hosts").contains("0=127.0.0.1")) << profile.data();
         EXPECT_TRUE(testprofile::SectionLines("Preferences").contains("ClearScreen=1"));
         EXPECT_EQ(testprofile::SectionLines("Settings").size(), 1);
-        EXPECT_EQ(testprofile::SectionLines("General").size(), 1);
+        // The bars' layout, and whether the status bar shows.
+        EXPECT_EQ(testprofile::SectionLines("General").size(), 2);
+        EXPECT_TRUE(testprofile::SectionLines("General").contains("StatusBar=1"));
 
         // The next start finds what was saved, the bar hidden by the user too.
         m_pFrame->m_bRememberToolbar = TRUE;
