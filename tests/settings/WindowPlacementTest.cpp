@@ -140,7 +140,7 @@ TEST(WindowPlacementTest, SaveOptionsStoresPlacementAndBarLayout) {
     }
     EXPECT_EQ(testprofile::SectionLines("Settings"),
               QList<QByteArray>{"WindowPos=0,1,-1,-1,-1,-1,40,50,540,450"});
-    ASSERT_EQ(testprofile::SectionLines("General").size(), 1);
+    ASSERT_EQ(testprofile::SectionLines("General").size(), 2); // the layout and the status bar
 
     AfxResetProfile();
     CMainFrame frame(&doc);

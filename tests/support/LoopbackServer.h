@@ -1,16 +1,10 @@
 #pragma once
-// A TCP server on 127.0.0.1 for tests, on a port the system chooses. It runs on threads of its
-// own with blocking POSIX sockets, so it answers whatever the Qt event loop is doing. Every
-// connection is served by the same script.
+// A scripted TCP server on 127.0.0.1 for tests, on a port the system chooses unless the script
+// names one. Every connection is served by the same script.
 
-#include <QByteArray>
-#include <atomic>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include "support/TcpTestServer.h"
 
-class CLoopbackServer {
+class CLoopbackServer : public CTcpTestServer {
 public:
     struct Script {
         QByteArray reply;
@@ -31,41 +25,13 @@ public:
     };
 
     explicit CLoopbackServer(Script script);
-    ~CLoopbackServer();
-    CLoopbackServer(const CLoopbackServer&) = delete;
-    CLoopbackServer& operator=(const CLoopbackServer&) = delete;
+    ~CLoopbackServer() override;
 
-    int Port() const { return m_nPort; }
-    // Bytes received on the connection so far (connections count from 0 in accept order).
-    QByteArray Received(int nConnection = 0) const;
-    int Connections() const;
-    // The client of that connection has closed its side.
-    bool ClientClosed(int nConnection = 0) const;
+protected:
+    void Serve(Connection* pConn) override;
 
 private:
-    struct Connection {
-        int nFd = -1;
-        QByteArray received;
-        bool bClientClosed = false;
-    };
-
-    void AcceptLoop();
-    void Serve(Connection* pConn);
-    // Waits until fd is ready for the poll events or the server stops; false on stop.
-    bool WaitReady(int nFd, short nEvents) const;
-    // One read into the connection's record; false at end of stream, on error or on stop.
-    bool ReadSome(Connection* pConn);
-    bool SendAll(int nFd, const char* pData, int nLength) const;
-
     Script m_script;
-    int m_nListenFd = -1;
-    int m_nPort = 0;
-    int m_anWake[2] = {-1, -1};
-    std::atomic<bool> m_bStop{false};
-    mutable std::mutex m_mutex;
-    std::vector<std::unique_ptr<Connection>> m_connections;
-    std::vector<std::thread> m_workers;
-    std::thread m_acceptThread;
 };
 
 // A port on 127.0.0.1 that nothing listens on (bound once by the system, then released).

@@ -1,13 +1,7 @@
 #include "support/PhServer.h"
 
 #include <QList>
-#include <arpa/inet.h>
-#include <cerrno>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -125,111 +119,17 @@ QByteArray CPhServer::Answer(const QByteArray& line, const std::vector<Entry>& e
 }
 
 CPhServer::CPhServer(Options options) : m_options(std::move(options)) {
-    if (::pipe2(m_anWake, O_CLOEXEC) != 0)
-        return;
-    m_nListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_nListenFd < 0)
-        return;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLen = sizeof addr;
-    if (::bind(m_nListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(m_nListenFd, 16) != 0 ||
-        ::getsockname(m_nListenFd, reinterpret_cast<sockaddr*>(&addr), &nLen) != 0) {
-        ::close(m_nListenFd);
-        m_nListenFd = -1;
-        return;
-    }
-    m_nPort = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    Start();
 }
 
 CPhServer::~CPhServer() {
-    m_bStop = true;
-    if (m_anWake[1] >= 0) {
-        const char c = 0;
-        [[maybe_unused]] ssize_t n = ::write(m_anWake[1], &c, 1);
-    }
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    for (std::thread& worker : m_workers)
-        worker.join();
-    for (auto& pConn : m_connections)
-        if (pConn->nFd >= 0)
-            ::close(pConn->nFd);
-    if (m_nListenFd >= 0)
-        ::close(m_nListenFd);
-    for (int nFd : m_anWake)
-        if (nFd >= 0)
-            ::close(nFd);
-}
-
-QByteArray CPhServer::Received(int nConnection) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (nConnection < 0 || nConnection >= static_cast<int>(m_connections.size()))
-        return {};
-    return m_connections[nConnection]->received;
-}
-
-int CPhServer::Connections() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<int>(m_connections.size());
-}
-
-bool CPhServer::ClientClosed(int nConnection) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (nConnection < 0 || nConnection >= static_cast<int>(m_connections.size()))
-        return false;
-    return m_connections[nConnection]->bClientClosed;
-}
-
-bool CPhServer::WaitReadable(int nFd) const {
-    for (;;) {
-        if (m_bStop)
-            return false;
-        pollfd afd[2] = {{nFd, POLLIN, 0}, {m_anWake[0], POLLIN, 0}};
-        const int n = ::poll(afd, 2, -1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || (afd[1].revents & POLLIN) != 0)
-            return false;
-        if (afd[0].revents != 0)
-            return true;
-    }
-}
-
-void CPhServer::AcceptLoop() {
-    while (WaitReadable(m_nListenFd)) {
-        const int nFd = ::accept4(m_nListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (nFd < 0)
-            continue;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_connections.push_back(std::make_unique<Connection>());
-        Connection* pConn = m_connections.back().get();
-        pConn->nFd = nFd;
-        m_workers.emplace_back([this, pConn] { Serve(pConn); });
-    }
+    Stop();
 }
 
 void CPhServer::Serve(Connection* pConn) {
     QByteArray pending;
     bool bQuit = false;
-    while (!bQuit && WaitReadable(pConn->nFd)) {
-        char buf[4096];
-        const ssize_t n = ::recv(pConn->nFd, buf, sizeof buf, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pConn->bClientClosed = true;
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pConn->received.append(buf, static_cast<qsizetype>(n));
-        }
-        pending.append(buf, static_cast<qsizetype>(n));
+    while (!bQuit && ReadSome(pConn, &pending)) {
         qsizetype nEnd = 0;
         while ((nEnd = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(nEnd);
@@ -237,20 +137,13 @@ void CPhServer::Serve(Connection* pConn) {
             // The whole answer, and what follows it, goes out in one send.
             const QByteArray answer = Answer(line, m_options.entries) + m_options.trailer;
             bQuit = answer.startsWith("200:Bye!");
-            [[maybe_unused]] ssize_t nSent = ::send(
-                pConn->nFd, answer.constData(), static_cast<size_t>(answer.size()), MSG_NOSIGNAL);
+            SendAll(pConn->nFd, answer.constData(), answer.size());
         }
     }
-    if (bQuit)
-        ::shutdown(pConn->nFd, SHUT_WR);
+    if (!bQuit)
+        return;
     // After quit, wait for the client to go.
-    while (bQuit && WaitReadable(pConn->nFd)) {
-        char buf[256];
-        const ssize_t n = ::recv(pConn->nFd, buf, sizeof buf, 0);
-        if (n <= 0 && !(n < 0 && errno == EINTR)) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pConn->bClientClosed = true;
-            return;
-        }
+    ::shutdown(pConn->nFd, SHUT_WR);
+    while (ReadSome(pConn)) {
     }
 }

@@ -4,14 +4,11 @@
 // "quit"), with CR LF line ends, and keeps the connection open after every answer until the
 // client closes it or says quit.
 
-#include <QByteArray>
-#include <atomic>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include "support/TcpTestServer.h"
+
 #include <vector>
 
-class CPhServer {
+class CPhServer : public CTcpTestServer {
 public:
     struct Entry {
         QByteArray name;
@@ -25,36 +22,14 @@ public:
     };
 
     explicit CPhServer(Options options);
-    ~CPhServer();
-    CPhServer(const CPhServer&) = delete;
-    CPhServer& operator=(const CPhServer&) = delete;
-
-    int Port() const { return m_nPort; }
-    QByteArray Received(int nConnection = 0) const;
-    int Connections() const;
-    bool ClientClosed(int nConnection = 0) const;
+    ~CPhServer() override;
 
     // The answer to one command line (without its line end).
     static QByteArray Answer(const QByteArray& line, const std::vector<Entry>& entries);
 
+protected:
+    void Serve(Connection* pConn) override;
+
 private:
-    struct Connection {
-        int nFd = -1;
-        QByteArray received;
-        bool bClientClosed = false;
-    };
-
-    void AcceptLoop();
-    void Serve(Connection* pConn);
-    bool WaitReadable(int nFd) const;
-
     Options m_options;
-    int m_nListenFd = -1;
-    int m_nPort = 0;
-    int m_anWake[2] = {-1, -1};
-    std::atomic<bool> m_bStop{false};
-    mutable std::mutex m_mutex;
-    std::vector<std::unique_ptr<Connection>> m_connections;
-    std::vector<std::thread> m_workers;
-    std::thread m_acceptThread;
 };
