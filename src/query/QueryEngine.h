@@ -139,6 +139,5 @@ private:
 
     int m_nRefreshHold = 0;
     bool m_bRefreshPending = false;
-    bool m_bPendingScroll = false;
     friend class CRefreshHold;
 };

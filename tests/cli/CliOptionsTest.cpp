@@ -6,6 +6,18 @@
 
 namespace {
 
+// Parses the arguments and checks that they are taken or refused (with a reason) as expected;
+// true when they were taken, so the options can be looked at.
+bool ParseAsExpected(const QStringList& astrArgs, bool bOk, CCliOptions* pOptions) {
+    QString strError;
+    const bool bTaken = ParseCliOptions(astrArgs, pOptions, &strError);
+    EXPECT_EQ(bTaken, bOk);
+    if (!bTaken) {
+        EXPECT_FALSE(strError.isEmpty());
+    }
+    return bTaken && bOk;
+}
+
 struct OptionsCase {
     QStringList astrArgs;
     bool bOk;
@@ -32,12 +44,8 @@ TEST(CliOptions, ParsesTheServicesOptionsAndRefusesTheRest) {
     for (const OptionsCase& c : cases) {
         SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
         CCliOptions options;
-        QString strError;
-        ASSERT_EQ(ParseCliOptions(c.astrArgs, &options, &strError), c.bOk);
-        if (!c.bOk) {
-            EXPECT_FALSE(strError.isEmpty());
+        if (!ParseAsExpected(c.astrArgs, c.bOk, &options))
             continue;
-        }
         EXPECT_EQ(options.strService, QStringLiteral("finger"));
         EXPECT_EQ(options.strQuery, c.strQuery);
         EXPECT_EQ(options.strServer, c.strServer);
@@ -74,12 +82,8 @@ TEST(CliOptions, TheLookupAndDirectoryServicesTakeTheirOwnOptions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
         CCliOptions options;
-        QString strError;
-        ASSERT_EQ(ParseCliOptions(c.astrArgs, &options, &strError), c.bOk);
-        if (!c.bOk) {
-            EXPECT_FALSE(strError.isEmpty());
+        if (!ParseAsExpected(c.astrArgs, c.bOk, &options))
             continue;
-        }
         EXPECT_EQ(options.strService, c.astrArgs.first());
         EXPECT_EQ(options.strQuery, c.strQuery);
         EXPECT_EQ(options.nPhType, c.nPhType);

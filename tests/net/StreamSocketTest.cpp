@@ -45,14 +45,29 @@ protected:
         return data;
     }
 
+    // A server that answers at once and keeps the connection open until the client closes.
+    static CLoopbackServer::Script OpenScript(const QByteArray& reply = QByteArray()) {
+        CLoopbackServer::Script script;
+        script.reply = reply;
+        script.waitForLine = false;
+        script.closeAfterReply = false;
+        return script;
+    }
+
+    // Opens the socket as a client and starts its connection to the loopback port.
+    static bool OpenAndConnect(CStreamSocket& sock, int nPort) {
+        EXPECT_EQ(sock.Open(), STREAM_OK);
+        EXPECT_EQ(sock.Connect("127.0.0.1", nPort), STREAM_OK);
+        return sock.IsOpen() && sock.m_nLastError == 0;
+    }
+
     CMsgRecorder m_owner;
 };
 
 TEST_F(StreamSocketTest, ClientSequenceFromConnectToClose) {
     CLoopbackServer server({"line one\r\nline two\r\n"});
     CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     EXPECT_EQ(sock.m_nLastError, 0);
     EXPECT_TRUE(m_owner.Entries().empty()) << "nothing is posted from inside Connect";
 
@@ -101,8 +116,7 @@ TEST_F(StreamSocketTest, LongReplyArrivesInBlocksBeforeClosed) {
     script.chunkSize = 9000;
     CLoopbackServer server(script);
     CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CLOSED); }));
 
     // Nobody took a block, so each event counts the blocks queued so far.
@@ -144,8 +158,7 @@ TEST_F(StreamSocketTest, OwnerTakingEachBlockSeesCountOfOne) {
     } owner;
     CStreamSocket sock(&owner, WM_SOCKET_EVENT);
     owner.pSock = &sock;
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     ASSERT_TRUE(WaitFor([&] { return owner.Count(SOCKET_CONNECTED) > 0; }));
     ASSERT_EQ(sock.Write(2, "x\n"), STREAM_OK);
     ASSERT_TRUE(WaitFor([&] { return owner.Count(SOCKET_CLOSED) > 0; }));
@@ -161,13 +174,9 @@ TEST_F(StreamSocketTest, OwnerTakingEachBlockSeesCountOfOne) {
 TEST_F(StreamSocketTest, LargeWriteEndsWithOneWriteDone) {
     // Far more than the socket buffers on both ends hold, so send takes it in parts.
     const QByteArray data = Pattern(32 * 1024 * 1024);
-    CLoopbackServer::Script script;
-    script.waitForLine = false;
-    script.closeAfterReply = false;
-    CLoopbackServer server(script);
+    CLoopbackServer server(OpenScript());
     CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CONNECTED); }));
     ASSERT_EQ(sock.Write(int(data.size()), data.constData()), STREAM_OK);
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_WRITE_DONE); }, 30000));
@@ -184,13 +193,9 @@ TEST_F(StreamSocketTest, LargeWriteEndsWithOneWriteDone) {
 }
 
 TEST_F(StreamSocketTest, WritesQueueInOrderAndEachIsReported) {
-    CLoopbackServer::Script script;
-    script.waitForLine = false;
-    script.closeAfterReply = false;
-    CLoopbackServer server(script);
+    CLoopbackServer server(OpenScript());
     CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     static const char FIRST[] = "first|";
     static const char EMPTY[] = "";
     static const char THIRD[] = "third";
@@ -211,14 +216,9 @@ TEST_F(StreamSocketTest, WritesQueueInOrderAndEachIsReported) {
 }
 
 TEST_F(StreamSocketTest, CloseReturnsQueuedWritesAndFreesReceivedBlocks) {
-    CLoopbackServer::Script script;
-    script.reply = "unread reply\r\n";
-    script.waitForLine = false;
-    script.closeAfterReply = false;
-    CLoopbackServer server(script);
+    CLoopbackServer server(OpenScript("unread reply\r\n"));
     CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_READ_DONE); }));
 
     static const char BLOCK_A[] = "aaaa";
@@ -265,8 +265,7 @@ TEST_F(StreamSocketTest, ResetConnectionReportsFailureAfterReceivedBlocks) {
     script.resetAfterReply = true;
     CLoopbackServer server(script);
     CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CONNECTED); }));
     ASSERT_EQ(sock.Write(2, "q\n"), STREAM_OK);
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CONNECTION_FAILED); }));
@@ -300,8 +299,7 @@ TEST_F(StreamSocketTest, OpenAndCloseFollowTheObjectsState) {
 
     // The object serves a second connection after Close.
     CLoopbackServer server({"again\r\n"});
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CONNECTED); }));
     sock.Write(1, "\n");
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CLOSED); }));
@@ -348,8 +346,7 @@ TEST_F(StreamSocketTest, HostNamesGoThroughTheResolverDottedAddressesDoNot) {
     CLoopbackServer server({"ok\r\n"});
     wstest::MapHost("finger.wendrel.test", "127.0.0.1");
     CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
-    ASSERT_EQ(sock.Open(), STREAM_OK);
-    ASSERT_EQ(sock.Connect("127.0.0.1", server.Port()), STREAM_OK);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
     EXPECT_EQ(wstest::HostLookups(), 0);
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CONNECTED); }));
     sock.Close();
@@ -456,15 +453,10 @@ TEST_F(StreamSocketTest, NotificationsOfAClosedSocketNeverReachItsSuccessor) {
 }
 
 TEST_F(StreamSocketTest, DestroyingAnOpenSocketReleasesIt) {
-    CLoopbackServer::Script script;
-    script.reply = "kept\r\n";
-    script.waitForLine = false;
-    script.closeAfterReply = false;
-    CLoopbackServer server(script);
+    CLoopbackServer server(OpenScript("kept\r\n"));
     {
         auto pSock = std::make_unique<CStreamSocket>(&m_owner, WM_SOCKET_EVENT);
-        ASSERT_EQ(pSock->Open(), STREAM_OK);
-        ASSERT_EQ(pSock->Connect("127.0.0.1", server.Port()), STREAM_OK);
+        ASSERT_TRUE(OpenAndConnect(*pSock, server.Port()));
         ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_READ_DONE); }));
     }
     EXPECT_TRUE(WaitFor([&] { return server.ClientClosed(); }));
