@@ -4,7 +4,7 @@
 #include "cli/QueryConsole.h"
 #include "CapturedStream.h"
 #include "net/WsTestSeam.h"
-#include "settings/Profile.h"
+#include "store/Profile.h"
 #include "support/LoopbackServer.h"
 
 #include <QProcess>

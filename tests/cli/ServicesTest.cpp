@@ -4,7 +4,7 @@
 #include "CapturedStream.h"
 #include "cli/QueryConsole.h"
 #include "net/WsTestSeam.h"
-#include "settings/Profile.h"
+#include "store/Profile.h"
 #include "support/LoopbackServer.h"
 #include "support/PhServer.h"
 #include "support/PrivateNetwork.h"

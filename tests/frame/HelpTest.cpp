@@ -1,7 +1,7 @@
 // The program's help: a page for every command, links that lead somewhere, and the help
 // commands and keys opening the page for where the user is.
 
-#include "platform/Help.h"
+#include "ui/Help.h"
 #include "WindowFixture.h"
 #include "frame/HelpTopics.h"
 

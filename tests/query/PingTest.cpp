@@ -2,8 +2,8 @@
 // on this machine, an unknown name, a missing and a damaged library.
 
 #include "FrameFixture.h"
-#include "settings/AppProfile.h"
-#include "settings/Profile.h"
+#include "store/AppProfile.h"
+#include "store/Profile.h"
 #include "support/PrivateNetwork.h"
 #include "support/WaitFor.h"
 

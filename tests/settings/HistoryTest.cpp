@@ -3,7 +3,7 @@
 
 #include "frame/InputBar.h"
 #include "frame/MainFrame.h"
-#include "resources/DefaultServers.h"
+#include "query/DefaultServers.h"
 #include "settings/TestProfile.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"

@@ -1,4 +1,4 @@
-#include "settings/Profile.h"
+#include "store/Profile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // answer dialogs and message boxes, for the tests of the settings and of the view.
 
 #include "platform/MessageBox.h"
-#include "settings/AppProfile.h"
-#include "settings/ModalDialog.h"
-#include "settings/Profile.h"
+#include "store/AppProfile.h"
+#include "ui/ModalDialog.h"
+#include "store/Profile.h"
 
 #include <QDir>
 #include <QFile>

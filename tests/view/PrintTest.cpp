@@ -1,7 +1,7 @@
 // Print, Print Preview and Print Setup: the transcript printed to a real PDF file, read back with
 // pdftotext, page by page.
 
-#include "resources/CommandIds.h"
+#include "platform/CommandIds.h"
 #include "settings/TestProfile.h"
 #include "view/WendrelView.h"
 

@@ -1,6 +1,6 @@
 // Save As Text: the dialog it opens, the exact bytes it writes, and what a failure leaves.
 
-#include "resources/CommandIds.h"
+#include "platform/CommandIds.h"
 #include "settings/TestProfile.h"
 #include "view/WendrelView.h"
 

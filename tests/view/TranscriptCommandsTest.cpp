@@ -1,6 +1,6 @@
 // Copy, Select All, Find and the Font command on the transcript.
 
-#include "resources/CommandIds.h"
+#include "platform/CommandIds.h"
 #include "settings/TestProfile.h"
 #include "view/FindDialog.h"
 #include "view/WendrelView.h"

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the query front end:
+//   wendrel-query finger [QUERY] [--server HOST] [--timeout SECONDS] [--raw]
+//   wendrel-query whois QUERY [--server HOST] ...
+//   wendrel-query ph QUERY [--server HOST] [--type name|email|phone|command] ...
+//   wendrel-query dns HOST ...
+//   wendrel-query ping HOST ...
+
+#include "platform/CommandIds.h"
+
+#include <QString>
+#include <QStringList>
+
+struct CCliOptions {
+    QString strService; // "finger", "whois", "ph", "dns" or "ping"
+    QString strQuery;   // for dns and ping the host
+    QString strServer;
+    bool bServerGiven = false;
+    int nPhType = IDC_PH_NAME; // the Ph query type button
+    int nTimeoutSeconds = 60;
+    bool bRaw = false;
+    bool bHelp = false;
+};
+
+// False with a reason in pstrError when the command line is wrong.
+bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString* pstrError);
+QString CliUsage();

@@ -1,0 +1,133 @@
+#include "cli/QueryConsole.h"
+
+#include "platform/MessageBox.h"
+#include "query/DefaultServers.h"
+#include "store/Profile.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr,
+                             bool bEscape)
+    : m_options(options), m_pOut(pOut), m_pErr(pErr), m_filter(options.bRaw, bEscape),
+      m_icmpLocation(CIcmpLibraryLocation::Default()) {
+    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+        m_boxes[nId];
+    m_strDefaultWhoisServer = QString::fromLatin1(DEFAULT_WHOIS_SERVER);
+    m_strDefaultPhServer = QString::fromLatin1(DEFAULT_PH_SERVER);
+    SetMessageBoxSeam(
+        [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
+}
+
+CQueryConsole::~CQueryConsole() {
+    SetMessageBoxSeam({});
+}
+
+void CQueryConsole::LoadDefaults(const CProfile& profile) {
+    // The window shows the first stored Finger server in its box at start.
+    if (profile.GetProfileInt(QStringLiteral("Hosts"), QStringLiteral("Entries"), 0) > 0) {
+        m_boxes[IDC_FINGER_SERVER].SetText(
+            profile.GetProfileString(QStringLiteral("Hosts"), QStringLiteral("0"), QString()));
+    }
+    m_strDefaultWhoisServer =
+        profile.GetProfileString(QStringLiteral("WhoisServers"),
+                                 QStringLiteral("DefaultWhoisServer"), m_strDefaultWhoisServer);
+    m_strDefaultPhServer = profile.GetProfileString(
+        QStringLiteral("PhServers"), QStringLiteral("DefaultPhServer"), m_strDefaultPhServer);
+    m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
+}
+
+int CQueryConsole::OnMessageBox(const QString& strText, unsigned nType) {
+    std::fprintf(m_pErr, "wendrel-query: %s\n", strText.trimmed().toLocal8Bit().constData());
+    std::fflush(m_pErr);
+    // A refused input is a usage matter; anything else means the query failed.
+    const int nCode = (nType & 0xF0) == MB_ICONINFORMATION ? CLI_REFUSED : CLI_FAILED;
+    if (m_nExitCode == CLI_DONE || nCode == CLI_FAILED)
+        m_nExitCode = nCode;
+    return IDOK;
+}
+
+void CQueryConsole::ShowTranscript(bool) {
+    // Standard output is the view: what is written there needs no keeping.
+    if (!m_strTranscript.isEmpty()) {
+        const QByteArray out = m_filter.Filter(m_strTranscript.constData(), m_strTranscript.size());
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), m_pOut);
+        std::fflush(m_pOut);
+        if (!out.isEmpty())
+            m_cLastOut = out.back();
+        m_strTranscript.clear();
+    }
+}
+
+void CQueryConsole::StartQuery() {
+    const QString& strService = m_options.strService;
+    // DNS Lookup and Ping take the text of the box in use: the Query box, as it comes first.
+    m_boxes[IDC_QUERY].SetText(m_options.strQuery);
+    if (strService == QLatin1String("whois")) {
+        if (m_options.bServerGiven)
+            m_boxes[IDC_WHOIS_SERVER].SetText(m_options.strServer);
+        OnWhois();
+    } else if (strService == QLatin1String("ph")) {
+        if (m_options.bServerGiven)
+            m_boxes[IDC_PH_SERVER].SetText(m_options.strServer);
+        OnPh();
+    } else if (strService == QLatin1String("dns")) {
+        OnDnsLookup();
+    } else if (strService == QLatin1String("ping")) {
+        OnPing();
+    } else {
+        if (m_options.bServerGiven)
+            m_boxes[IDC_FINGER_SERVER].SetText(m_options.strServer);
+        OnFinger();
+    }
+}
+
+void CQueryConsole::OnQueryFailed() {
+    if (m_nExitCode == CLI_DONE)
+        m_nExitCode = CLI_FAILED;
+}
+
+void CQueryConsole::OnQueryStateChanged() {
+    if (m_bRunning && !IsAnyQueryBusy())
+        QCoreApplication::exit(0);
+}
+
+bool CQueryConsole::event(QEvent* pEvent) {
+    if (const CMsgEvent* pMsg = AsMsgEvent(pEvent)) {
+        HandleQueryMessage(*pMsg);
+        return true;
+    }
+    return QObject::event(pEvent);
+}
+
+int CQueryConsole::Run() {
+    StartQuery();
+    if (IsAnyQueryBusy()) {
+        bool bTimedOut = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this, &bTimedOut] {
+            bTimedOut = true;
+            OnCancelAction();
+        });
+        timer.start(m_options.nTimeoutSeconds * 1000);
+        m_bRunning = true;
+        QCoreApplication::exec();
+        m_bRunning = false;
+        if (bTimedOut) {
+            std::fprintf(m_pErr, "wendrel-query: no answer within %d seconds; cancelled\n",
+                         m_options.nTimeoutSeconds);
+            m_nExitCode = CLI_TIMED_OUT;
+        }
+    }
+    QByteArray rest = m_filter.Finish();
+    if (!rest.isEmpty())
+        m_cLastOut = rest.back();
+    // A DNS or ping result line has no line end; a terminal's prompt should not follow it.
+    if (!m_options.bRaw && m_cLastOut != '\n')
+        rest.append('\n');
+    std::fwrite(rest.constData(), 1, static_cast<std::size_t>(rest.size()), m_pOut);
+    std::fflush(m_pOut);
+    return m_nExitCode;
+}

@@ -1,0 +1,44 @@
+#include "cli/CliOptions.h"
+#include "cli/QueryConsole.h"
+#include "net/WinSock.h"
+#include "store/Profile.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("wendrel"));
+
+    CCliOptions options;
+    QString strError;
+    if (!ParseCliOptions(QCoreApplication::arguments().mid(1), &options, &strError)) {
+        std::fprintf(stderr, "wendrel-query: %s\n%s", strError.toLocal8Bit().constData(),
+                     CliUsage().toLocal8Bit().constData());
+        return CLI_REFUSED;
+    }
+    if (options.bHelp) {
+        std::fputs(CliUsage().toLocal8Bit().constData(), stdout);
+        return CLI_DONE;
+    }
+
+    // The profile gives the defaults; this program never writes it.
+    CProfile profile(CProfile::DefaultPath());
+    if (!profile.Load(&strError))
+        std::fprintf(stderr, "wendrel-query: profile not read: %s\n",
+                     strError.toLocal8Bit().constData());
+
+    WSADATA wsaData{};
+    const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
+
+    int nResult = CLI_FAILED;
+    {
+        CQueryConsole console(options, stdout, stderr, isatty(STDOUT_FILENO) != 0);
+        console.LoadDefaults(profile);
+        nResult = console.Run();
+    }
+    if (bStarted)
+        WSACleanup();
+    return nResult;
+}

@@ -1,0 +1,381 @@
+#include "query/QueryEngine.h"
+
+#include "net/StreamSocket.h"
+#include "net/WinSockErrors.h"
+#include "platform/MessageBox.h"
+#include "query/InputBox.h"
+#include "store/AppProfile.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+CQueryEngine::CQueryEngine() = default;
+
+CQueryEngine::~CQueryEngine() {
+    // The lookup's answer would be written into this object.
+    if (m_hDnsRequest != nullptr)
+        WSACancelAsyncRequest(m_hDnsRequest);
+    if (m_pSocket != nullptr) {
+        m_pSocket->Close();
+        delete m_pSocket;
+        m_pSocket = nullptr;
+    }
+}
+
+int CQueryEngine::Message(const char* pszText, unsigned nType) {
+    return AfxMessageBox(MessageOwner(), QString::fromLatin1(pszText), nType);
+}
+
+void CQueryEngine::AppendTranscript(const QByteArray& data) {
+    TranscriptText().append(data);
+}
+
+CIcmpLibraryLocation CQueryEngine::IcmpLibraryLocation() {
+    return CIcmpLibraryLocation::FromProfile(AfxGetProfile());
+}
+
+void CQueryEngine::ClearSocketBusy() {
+    m_bPhBusy = FALSE;
+    m_bWhoisBusy = FALSE;
+    m_bFingerBusy = FALSE;
+}
+
+// ---- the common start of every query
+
+void CQueryEngine::AddToList(int nId, const QString& strText) {
+    CInputBox* pBox = InputBox(nId);
+    if (!strText.isEmpty() && pBox->FindStringExact(strText) < 0)
+        pBox->AddString(strText);
+}
+
+void CQueryEngine::PrepareQuery() {
+    m_strQuery = InputBox(IDC_QUERY)->GetText();
+    m_strFingerHost = InputBox(IDC_FINGER_SERVER)->GetText();
+    m_strWhoisServer = InputBox(IDC_WHOIS_SERVER)->GetText();
+    m_strPhServer = InputBox(IDC_PH_SERVER)->GetText();
+
+    AddToList(IDC_QUERY, m_strQuery);
+    AddToList(IDC_FINGER_SERVER, m_strFingerHost);
+    // An empty server box takes its default; the default joins the list at the next query,
+    // when it is found in the edit text.
+    if (!m_strWhoisServer.isEmpty()) {
+        AddToList(IDC_WHOIS_SERVER, m_strWhoisServer);
+    } else {
+        InputBox(IDC_WHOIS_SERVER)->SetText(m_strDefaultWhoisServer);
+        m_strWhoisServer = m_strDefaultWhoisServer;
+    }
+    if (!m_strPhServer.isEmpty()) {
+        AddToList(IDC_PH_SERVER, m_strPhServer);
+    } else {
+        InputBox(IDC_PH_SERVER)->SetText(m_strDefaultPhServer);
+        m_strPhServer = m_strDefaultPhServer;
+    }
+
+    SyncHistoryLists();
+    if (m_bClearScreen)
+        OnClearWindow();
+}
+
+void CQueryEngine::CopyToHistory(int nId, QString* pastr, int* pnCount) {
+    CInputBox* pBox = InputBox(nId);
+    const int nCount = pBox->GetCount();
+    *pnCount = nCount > MAX_HISTORY ? MAX_HISTORY : nCount;
+    for (int i = 0; i < *pnCount; ++i)
+        pastr[i] = pBox->GetItem(i);
+}
+
+void CQueryEngine::SyncHistoryLists() {
+    CopyToHistory(IDC_QUERY, m_astrNames, &m_nNames);
+    CopyToHistory(IDC_FINGER_SERVER, m_astrHosts, &m_nHosts);
+    CopyToHistory(IDC_WHOIS_SERVER, m_astrWhoisServers, &m_nWhoisServers);
+    CopyToHistory(IDC_PH_SERVER, m_astrPhServers, &m_nPhServers);
+}
+
+int CQueryEngine::GetActiveInputBox() {
+    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER}) {
+        if (InputBox(nId)->GetEditSel() != 0)
+            return nId;
+    }
+    return 0;
+}
+
+void CQueryEngine::GetActiveInputText(QString& strText) {
+    const int nId = GetActiveInputBox();
+    strText = nId != 0 ? InputBox(nId)->GetText() : QString();
+}
+
+const char* CQueryEngine::GetTimeStamp() {
+    static char szStamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char szText[32];
+    // The ctime form without its line end: "Sun Dec  3 09:05:00 1995".
+    if (asctime_r(&local, szText) == nullptr)
+        szText[0] = '\0';
+    const std::size_t nLength = std::strlen(szText);
+    if (nLength > 0)
+        szText[nLength - 1] = '\0';
+    std::memcpy(szStamp, szText, sizeof(szStamp));
+    return szStamp;
+}
+
+// ---- the transcript
+
+// Gathers the refreshes asked for while it lives into one, made when it ends.
+class CRefreshHold {
+public:
+    explicit CRefreshHold(CQueryEngine* pEngine) : m_pEngine(pEngine) {
+        ++m_pEngine->m_nRefreshHold;
+    }
+    ~CRefreshHold() { Release(); }
+    void Release() {
+        if (m_pEngine == nullptr)
+            return;
+        CQueryEngine* pEngine = m_pEngine;
+        m_pEngine = nullptr;
+        if (--pEngine->m_nRefreshHold == 0 && pEngine->m_bRefreshPending)
+            pEngine->RefreshTranscript();
+    }
+
+private:
+    CQueryEngine* m_pEngine;
+};
+
+void CQueryEngine::RefreshTranscript() {
+    if (m_nRefreshHold > 0) {
+        m_bRefreshPending = true;
+        return;
+    }
+    m_bRefreshPending = false;
+    ShowTranscript(!m_bClearScreen);
+}
+
+void CQueryEngine::OnClearWindow() {
+    TranscriptText().clear();
+    RefreshTranscript();
+}
+
+// ---- the socket request
+
+bool CQueryEngine::StartSocketRequest(const QByteArray& host, const char* pszService, int nPort,
+                                      BOOL* pbBusy, const char* pszConnectFailed) {
+    m_pSocket = new CStreamSocket(EventTarget(), WM_SOCKET_EVENT);
+    if (m_pSocket->Open(nullptr) != STREAM_OK) {
+        EndSocketRequest();
+        *pbBusy = FALSE;
+        Message("Stream creation failed", MB_ICONEXCLAMATION);
+        return false;
+    }
+    const int nResult = pszService != nullptr ? m_pSocket->Connect(host.constData(), pszService)
+                                              : m_pSocket->Connect(host.constData(), nPort);
+    if (nResult != STREAM_OK) {
+        EndSocketRequest();
+        Message(pszConnectFailed, MB_ICONEXCLAMATION);
+        return false;
+    }
+    *pbBusy = TRUE;
+    OnQueryStateChanged();
+    return true;
+}
+
+void CQueryEngine::OnFinger() {
+    if (IsSocketBusy())
+        return;
+    PrepareQuery();
+    m_szReplyLine[0] = '\0';
+
+    const QByteArray host = m_strFingerHost.toUtf8();
+    if (host.isEmpty()) {
+        Message("You must enter a host name or IP address", MB_ICONINFORMATION);
+        return;
+    }
+    // Lengths are counted in the bytes that go into the fixed buffers.
+    if (host.size() >= SERVER_TEXT_MAX) {
+        Message("Host name or IP address is too long", MB_ICONINFORMATION);
+        return;
+    }
+    if (m_strQuery.isEmpty())
+        m_strQuery = QStringLiteral("*");
+    const QByteArray query = m_strQuery.toUtf8();
+    if (query.size() >= REQUEST_MAX - 2) {
+        Message("User name is too long", MB_ICONINFORMATION);
+        return;
+    }
+
+    const bool bWholeHost = (query == "*");
+    QByteArray request = bWholeHost ? QByteArray() : query;
+    request.append("\r\n");
+    std::memcpy(m_szRequest, request.constData(), static_cast<std::size_t>(request.size()) + 1);
+
+    QByteArray header("\r\n\r\n<*>  Attempting FINGER to ");
+    if (!bWholeHost)
+        header.append(query).append('@');
+    header.append(host).append(", ").append(GetTimeStamp()).append("\r\n\r\n");
+    AppendTranscript(header);
+    RefreshTranscript();
+
+    StartSocketRequest(host, "finger", 0, &m_bFingerBusy,
+                       "Stream connect attempt failed - Check Host Name or IP Address");
+}
+
+bool CQueryEngine::HandleQueryMessage(const CMsgEvent& msg) {
+    if (msg.m_nMsg == WM_DNS_RESULT) {
+        OnDnsResult(msg.m_wParam, msg.m_lParam);
+        return true;
+    }
+    if (msg.m_nMsg != WM_SOCKET_EVENT)
+        return false;
+    // Events that a socket posted before it was closed can still be queued; only the socket of
+    // the running request is acted on.
+    if (msg.m_nSource != 0 && (m_pSocket == nullptr || m_pSocket->Serial() != msg.m_nSource))
+        return true;
+    OnSocketEvent(msg.m_wParam, msg.m_lParam);
+    return true;
+}
+
+LRESULT CQueryEngine::OnSocketEvent(WPARAM wParam, LPARAM lParam) {
+    if (m_pSocket == nullptr) {
+        Message("Invalid stream socket object", MB_ICONEXCLAMATION);
+        return 0;
+    }
+    switch (static_cast<int>(wParam)) {
+    case SOCKET_WRITE_ERROR:
+        Message("Error sending request", MB_ICONEXCLAMATION);
+        break;
+    case SOCKET_READ_DONE: {
+        int nLength = 0;
+        char* pBlock = m_pSocket->ReadBlock(&nLength);
+        if (pBlock != nullptr) {
+            ProcessReceivedBlock(pBlock, nLength);
+            std::free(pBlock);
+        }
+        break;
+    }
+    case SOCKET_CONNECTED:
+        if (m_pSocket->Write(static_cast<int>(std::strlen(m_szRequest)), m_szRequest) != 0) {
+            EndSocketRequest();
+            ClearSocketBusy();
+            OnQueryStateChanged();
+            Message("Error sending request", MB_ICONEXCLAMATION);
+        }
+        break;
+    case SOCKET_CLOSED:
+        FlushReplyLine();
+        EndSocketRequest();
+        ClearSocketBusy();
+        OnQueryStateChanged();
+        break;
+    case SOCKET_CONNECTION_FAILED:
+        // The request ends with what was received kept, and the user is told why.
+        FlushReplyLine();
+        EndSocketRequest();
+        ClearSocketBusy();
+        OnQueryStateChanged();
+        ReportWinSockError(static_cast<int>(lParam), nullptr);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CQueryEngine::FlushReplyLine() {
+    if (m_szReplyLine[0] == '\0')
+        return;
+    AppendTranscript(QByteArray(m_szReplyLine).append("\r\n"));
+    m_szReplyLine[0] = '\0';
+    RefreshTranscript();
+}
+
+void CQueryEngine::EndSocketRequest() {
+    if (m_pSocket == nullptr)
+        return;
+    m_pSocket->Close();
+    delete m_pSocket;
+    m_pSocket = nullptr;
+}
+
+void CQueryEngine::OnCancelAction() {
+    const char* pszLine = nullptr;
+    BOOL* pbBusy = nullptr;
+    if (m_bFingerBusy) {
+        pbBusy = &m_bFingerBusy;
+        pszLine = "<*>  Finger query cancelled.\r\n\r\n";
+    } else if (m_bWhoisBusy) {
+        pbBusy = &m_bWhoisBusy;
+        pszLine = "<*>  Whois query cancelled.\r\n\r\n";
+    } else if (m_bPhBusy) {
+        pbBusy = &m_bPhBusy;
+        pszLine = "<*>  Ph query cancelled.\r\n\r\n";
+    }
+    if (pbBusy == nullptr) {
+        if (m_bPingBusy) {
+            m_bPingBusy = FALSE;
+            OnQueryStateChanged();
+        } else if (m_bDnsBusy) {
+            CancelDnsLookup();
+        }
+        return;
+    }
+    FlushReplyLine();
+    EndSocketRequest();
+    *pbBusy = FALSE;
+    AppendTranscript(pszLine);
+    RefreshTranscript();
+    OnQueryStateChanged();
+}
+
+// ---- enabling
+
+void CQueryEngine::OnUpdateFinger(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsSocketBusy());
+}
+void CQueryEngine::OnUpdateWhois(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsSocketBusy());
+}
+void CQueryEngine::OnUpdatePh(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsSocketBusy());
+}
+void CQueryEngine::OnUpdateDnsLookup(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!m_bDnsBusy);
+}
+void CQueryEngine::OnUpdatePing(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!m_bPingBusy);
+}
+
+// ---- reply lines
+
+void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
+    CRefreshHold hold(this);
+    std::size_t nLine = std::strlen(m_szReplyLine);
+    for (int i = 0; i < nLength; ++i) {
+        const char ch = pData[i];
+        if (ch == '\r')
+            continue;
+        if (ch != '\n' && ch != '\0')
+            m_szReplyLine[nLine++] = ch;
+        m_szReplyLine[nLine] = '\0';
+        if (ch != '\n' && nLine < static_cast<std::size_t>(REPLY_LINE_MAX))
+            continue;
+
+        const bool bFinalPhLine =
+            m_bPhBusy && nLine > 4 && m_szReplyLine[0] != '-' && m_szReplyLine[0] != '1';
+        QByteArray& transcript = TranscriptText();
+        transcript.append(m_szReplyLine, static_cast<qsizetype>(nLine)).append("\r\n");
+        m_szReplyLine[0] = '\0';
+        nLine = 0;
+        RefreshTranscript();
+        if (bFinalPhLine) {
+            // The server keeps the connection open after its final status line; what follows in
+            // the block is not part of the reply.
+            hold.Release();
+            EndSocketRequest();
+            m_bPhBusy = FALSE;
+            OnQueryStateChanged();
+            return;
+        }
+    }
+    RefreshTranscript();
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The query engine: the query state shared by every query command, the transcript convention,
+// the socket request of Finger, Whois and Ph, the DNS lookup, the ping, Cancel Action and the
+// enabling of the query commands. The main frame and the command-line front end both derive from
+// it, so both run the very same requests and write the very same transcript.
+
+#include "net/WinSock.h"
+#include "platform/CmdUI.h"
+#include "platform/Msg.h"
+#include "query/IcmpLibraryLocation.h"
+#include "platform/CommandIds.h"
+
+#include <QByteArray>
+#include <QString>
+
+class CInputBox;
+class CStreamSocket;
+class QObject;
+class QWidget;
+
+constexpr int MAX_HISTORY = 40;
+constexpr int REPLY_LINE_MAX = 200;
+constexpr int REQUEST_MAX = 100;
+constexpr int SERVER_TEXT_MAX = 100;
+constexpr int WHOIS_PORT = 43;
+
+class CQueryEngine {
+public:
+    CQueryEngine();
+    virtual ~CQueryEngine();
+    CQueryEngine(const CQueryEngine&) = delete;
+    CQueryEngine& operator=(const CQueryEngine&) = delete;
+
+    // Commands.
+    void OnFinger();
+    void OnWhois();
+    void OnPh();
+    void OnDnsLookup();
+    void OnPing();
+    void OnCancelAction();
+    void OnClearWindow();
+
+    // Enabling.
+    void OnUpdateFinger(CCmdUI* pCmdUI);
+    void OnUpdateWhois(CCmdUI* pCmdUI);
+    void OnUpdatePh(CCmdUI* pCmdUI);
+    void OnUpdateDnsLookup(CCmdUI* pCmdUI);
+    void OnUpdatePing(CCmdUI* pCmdUI);
+
+    // Posted messages of the running queries; false when the message is not the engine's.
+    bool HandleQueryMessage(const CMsgEvent& msg);
+    LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDnsResult(WPARAM wParam, LPARAM lParam);
+
+    void PrepareQuery();
+    void SyncHistoryLists();
+    void EndSocketRequest();
+    void ProcessReceivedBlock(const char* pData, int nLength);
+    // The text of the input box the user is working in: the first of Query, Finger Server,
+    // Whois Server and Ph Server whose caret or selection is not at the very start; empty when
+    // there is none.
+    void GetActiveInputText(QString& strText);
+
+    QByteArray& TranscriptText() { return Transcript(); }
+    void RefreshTranscript();
+    static const char* GetTimeStamp();
+
+    bool IsSocketBusy() const { return m_bFingerBusy || m_bWhoisBusy || m_bPhBusy; }
+    bool IsAnyQueryBusy() const { return IsSocketBusy() || m_bDnsBusy || m_bPingBusy; }
+
+    // Query state, in the order of the data model.
+    CStreamSocket* m_pSocket = nullptr;
+    char m_szRequest[REQUEST_MAX] = {};
+    char m_szReplyLine[REPLY_LINE_MAX + 1] = {};
+    BOOL m_bFingerBusy = FALSE;
+    BOOL m_bPingBusy = FALSE;
+    BOOL m_bDnsBusy = FALSE;
+    BOOL m_bWhoisBusy = FALSE;
+    BOOL m_bPhBusy = FALSE;
+    BOOL m_bRememberToolbar = FALSE;
+    BOOL m_bRememberWindow = FALSE;
+    BOOL m_bClearScreen = FALSE;
+    QString m_astrNames[MAX_HISTORY];
+    QString m_astrHosts[MAX_HISTORY];
+    QString m_astrPhServers[MAX_HISTORY];
+    QString m_astrWhoisServers[MAX_HISTORY];
+    QString m_strDefaultWhoisServer;
+    QString m_strDefaultPhServer;
+    QString m_strQuery;
+    QString m_strFingerHost;
+    QString m_strWhoisServer;
+    QString m_strPhServer;
+    int m_nNames = 0;
+    int m_nHosts = 0;
+    int m_nPhServers = 0;
+    int m_nWhoisServers = 0;
+    HANDLE m_hDnsRequest = nullptr;
+    alignas(hostent) char m_hostentBuf[MAXGETHOSTSTRUCT] = {};
+    char m_szLookupHost[SERVER_TEXT_MAX] = {};
+    in_addr_t m_nLookupAddr = 0;
+
+protected:
+    // What the front end provides.
+    virtual CInputBox* InputBox(int nId) = 0;
+    virtual QByteArray& Transcript() = 0;
+    // Makes the front end show the transcript; bScroll asks for the last ten lines at the top.
+    virtual void ShowTranscript(bool bScroll) = 0;
+    // The object that receives the socket's events; its handler calls HandleQueryMessage.
+    virtual QObject* EventTarget() = 0;
+    virtual QWidget* MessageOwner() { return nullptr; }
+    // Called after every change of the busy flags, so the front end can refresh its commands.
+    virtual void OnQueryStateChanged() {}
+    // Whether the input bar's Ph query type button nId (IDC_PH_NAME...) is selected; the bar
+    // starts with Name.
+    virtual bool IsPhTypeChecked(int nId) { return nId == IDC_PH_NAME; }
+    // Where the Ping command finds the echo library; by default as the application profile says.
+    virtual CIcmpLibraryLocation IcmpLibraryLocation();
+    // A DNS lookup or a ping ended without an answer (the transcript says so).
+    virtual void OnQueryFailed() {}
+
+    int Message(const char* pszText, unsigned nType);
+    // Shows a reply line that the server left without its line end, so nothing received is lost.
+    void FlushReplyLine();
+    void AppendTranscript(const QByteArray& data);
+    void ClearSocketBusy();
+
+private:
+    // The input box of GetActiveInputText, 0 when none.
+    int GetActiveInputBox();
+    // The host text of DNS Lookup and Ping from the box the user was working in; false, with the
+    // user told, when there is none or it is too long.
+    bool TakeLookupHost(int nActiveBox, QByteArray* pHost);
+    void CancelDnsLookup();
+    const char* PhTypePrefix();
+    void CopyToHistory(int nId, QString* pastr, int* pnCount);
+    void AddToList(int nId, const QString& strText);
+    bool StartSocketRequest(const QByteArray& host, const char* pszService, int nPort, BOOL* pbBusy,
+                            const char* pszConnectFailed);
+
+    int m_nRefreshHold = 0;
+    bool m_bRefreshPending = false;
+    friend class CRefreshHold;
+};

@@ -1,0 +1,365 @@
+#include "store/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr QByteArrayView UTF8_BOM("\xEF\xBB\xBF");
+
+enum ELineKind { LINE_OTHER, LINE_SECTION, LINE_KEY };
+
+struct SParsedLine {
+    ELineKind m_eKind = LINE_OTHER;
+    QByteArrayView m_bavName;    // section or key name, trimmed
+    qsizetype m_nValueStart = 0; // the value, trimmed, of a key line
+    qsizetype m_nValueEnd = 0;
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Comments start with ';' or '#'. A header needs its closing bracket; whatever follows it is
+// ignored. A line without '=' or with nothing before it is neither, and is only carried along.
+SParsedLine ParseLine(QByteArrayView bavLine) {
+    SParsedLine parsed;
+    const qsizetype nLength = bavLine.size();
+    qsizetype nStart = 0;
+    while (nStart < nLength && IsBlank(bavLine[nStart]))
+        ++nStart;
+    if (nStart == nLength || bavLine[nStart] == ';' || bavLine[nStart] == '#')
+        return parsed;
+
+    if (bavLine[nStart] == '[') {
+        const qsizetype nClose = bavLine.indexOf(']', nStart + 1);
+        if (nClose >= 0) {
+            parsed.m_eKind = LINE_SECTION;
+            parsed.m_bavName = bavLine.sliced(nStart + 1, nClose - nStart - 1).trimmed();
+        }
+        return parsed;
+    }
+
+    const qsizetype nEquals = bavLine.indexOf('=', nStart);
+    if (nEquals < 0)
+        return parsed;
+    const QByteArrayView bavKey = bavLine.sliced(nStart, nEquals - nStart).trimmed();
+    if (bavKey.isEmpty())
+        return parsed;
+
+    qsizetype nValueStart = nEquals + 1;
+    while (nValueStart < nLength && IsBlank(bavLine[nValueStart]))
+        ++nValueStart;
+    qsizetype nValueEnd = nLength;
+    while (nValueEnd > nValueStart && IsBlank(bavLine[nValueEnd - 1]))
+        --nValueEnd;
+
+    parsed.m_eKind = LINE_KEY;
+    parsed.m_bavName = bavKey;
+    parsed.m_nValueStart = nValueStart;
+    parsed.m_nValueEnd = nValueEnd;
+    return parsed;
+}
+
+QString Folded(QByteArrayView bavName) {
+    return QString::fromUtf8(bavName).toCaseFolded();
+}
+
+QByteArray NameBytes(const QString& strName) {
+    return strName.toUtf8().trimmed();
+}
+
+// A line break inside a value would end the line early and let the rest pose as a key or a
+// header of its own.
+QByteArray OneLine(QByteArray baValue) {
+    baValue.replace('\r', ' ');
+    baValue.replace('\n', ' ');
+    return baValue;
+}
+
+int ParseInt(QByteArrayView bavValue) {
+    const qsizetype nLength = bavValue.size();
+    qsizetype i = 0;
+    while (i < nLength && IsBlank(bavValue[i]))
+        ++i;
+    bool bNegative = false;
+    if (i < nLength && bavValue[i] == '-') {
+        bNegative = true;
+        ++i;
+    }
+    // Past 2^31 the result is pinned to the limit, so further digits cannot change it.
+    const long long nLimit = static_cast<long long>(INT_MAX) + 1;
+    long long nMagnitude = 0;
+    for (; i < nLength && bavValue[i] >= '0' && bavValue[i] <= '9'; ++i) {
+        nMagnitude = nMagnitude * 10 + (bavValue[i] - '0');
+        if (nMagnitude >= nLimit) {
+            nMagnitude = nLimit;
+            break;
+        }
+    }
+    if (bNegative)
+        return static_cast<int>(-nMagnitude);
+    return nMagnitude > INT_MAX ? INT_MAX : static_cast<int>(nMagnitude);
+}
+
+QString WithPath(const QString& strPath, const QString& strReason) {
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(strPath), strReason);
+}
+
+} // namespace
+
+CProfile::CProfile(const QString& strPath) : m_strPath(strPath) {
+    Clear();
+}
+
+QString CProfile::DefaultPath() {
+    // Relative values are to be ignored, as the base directory rules ask.
+    QString strBase = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (strBase.isEmpty() || QDir::isRelativePath(strBase))
+        strBase = QDir::homePath() + QStringLiteral("/.config");
+    return strBase + QStringLiteral("/wendrel/wendrel.ini");
+}
+
+void CProfile::Clear() {
+    m_baData.clear();
+    m_bBom = false;
+    m_vecBlocks.clear();
+    m_vecBlocks.emplace_back();
+    m_hashSections.clear();
+    m_hashKeys.clear();
+    m_bModified = false;
+    m_strLoadFailure.clear();
+}
+
+QByteArrayView CProfile::LineText(const SLine& line) const {
+    if (line.m_bOwned)
+        return line.m_baText;
+    return QByteArrayView(m_baData.constData() + line.m_nOffset, line.m_nLength);
+}
+
+bool CProfile::Load(QString* pstrError) {
+    Clear();
+    const QFileInfo info(m_strPath);
+    if (!info.exists())
+        return true;
+
+    QFile file(m_strPath);
+    QString strReason;
+    if (info.isDir())
+        strReason =
+            QString::fromLocal8Bit(std::make_error_code(std::errc::is_a_directory).message());
+    else if (!file.open(QIODevice::ReadOnly))
+        strReason = file.errorString();
+    else {
+        m_baData = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            strReason = file.errorString();
+    }
+    if (!strReason.isEmpty()) {
+        Clear();
+        m_strLoadFailure = strReason;
+        if (pstrError != nullptr)
+            *pstrError = WithPath(m_strPath, strReason);
+        return false;
+    }
+
+    qsizetype nPos = 0;
+    if (m_baData.startsWith(UTF8_BOM)) {
+        m_bBom = true;
+        nPos = UTF8_BOM.size();
+    }
+    const qsizetype nSize = m_baData.size();
+    while (nPos < nSize) {
+        qsizetype nEnd = m_baData.indexOf('\n', nPos);
+        const qsizetype nNext = nEnd < 0 ? nSize : nEnd + 1;
+        if (nEnd < 0)
+            nEnd = nSize;
+        if (nEnd > nPos && m_baData[nEnd - 1] == '\r')
+            --nEnd;
+
+        SLine line;
+        line.m_nOffset = nPos;
+        line.m_nLength = nEnd - nPos;
+        nPos = nNext;
+
+        const SParsedLine parsed = ParseLine(LineText(line));
+        if (parsed.m_eKind == LINE_SECTION) {
+            m_vecBlocks.emplace_back();
+            // A repeated section is carried along but never read: the first one counts.
+            const QString strFolded = Folded(parsed.m_bavName);
+            if (!m_hashSections.contains(strFolded))
+                m_hashSections.insert(strFolded, static_cast<int>(m_vecBlocks.size()) - 1);
+        }
+        m_vecBlocks.back().m_vecLines.push_back(line);
+    }
+    return true;
+}
+
+QByteArrayView CProfile::ValueText(const SLine& line) const {
+    const QByteArrayView bavText = LineText(line);
+    const SParsedLine parsed = ParseLine(bavText);
+    return bavText.sliced(parsed.m_nValueStart, parsed.m_nValueEnd - parsed.m_nValueStart);
+}
+
+int CProfile::FindSection(const QString& strFoldedSection) const {
+    const auto it = m_hashSections.constFind(strFoldedSection);
+    if (it == m_hashSections.cend())
+        return -1;
+    const int nBlock = it.value();
+    const SBlock& block = m_vecBlocks[static_cast<size_t>(nBlock)];
+    if (!block.m_bIndexed) {
+        block.m_bIndexed = true;
+        for (size_t i = 1; i < block.m_vecLines.size(); ++i) {
+            const SParsedLine parsed = ParseLine(LineText(block.m_vecLines[i]));
+            if (parsed.m_eKind != LINE_KEY)
+                continue;
+            // The first of two equal keys is the one read and the one replaced.
+            SKeyName name{nBlock, Folded(parsed.m_bavName)};
+            if (!m_hashKeys.contains(name))
+                m_hashKeys.insert(std::move(name), static_cast<int>(i));
+            block.m_nLastKeyLine = static_cast<int>(i);
+        }
+    }
+    return nBlock;
+}
+
+int CProfile::FindKey(int nBlock, const QString& strFoldedKey) const {
+    return m_hashKeys.value(SKeyName{nBlock, strFoldedKey}, -1);
+}
+
+const CProfile::SLine* CProfile::FindKeyLine(const QString& strSection,
+                                             const QString& strKey) const {
+    const int nBlock = FindSection(Folded(NameBytes(strSection)));
+    if (nBlock < 0)
+        return nullptr;
+    const int nLine = FindKey(nBlock, Folded(NameBytes(strKey)));
+    if (nLine < 0)
+        return nullptr;
+    return &m_vecBlocks[static_cast<size_t>(nBlock)].m_vecLines[static_cast<size_t>(nLine)];
+}
+
+int CProfile::GetProfileInt(const QString& strSection, const QString& strKey, int nDefault) const {
+    const SLine* pLine = FindKeyLine(strSection, strKey);
+    return pLine == nullptr ? nDefault : ParseInt(ValueText(*pLine));
+}
+
+QString CProfile::GetProfileString(const QString& strSection, const QString& strKey,
+                                   const QString& strDefault) const {
+    const SLine* pLine = FindKeyLine(strSection, strKey);
+    return pLine == nullptr ? strDefault : QString::fromUtf8(ValueText(*pLine));
+}
+
+void CProfile::WriteProfileInt(const QString& strSection, const QString& strKey, int nValue) {
+    WriteValue(strSection, strKey, QByteArray::number(nValue));
+}
+
+void CProfile::WriteProfileString(const QString& strSection, const QString& strKey,
+                                  const QString& strValue) {
+    WriteValue(strSection, strKey, OneLine(strValue.toUtf8()));
+}
+
+void CProfile::WriteValue(const QString& strSection, const QString& strKey,
+                          const QByteArray& baValue) {
+    const QByteArray baSection = NameBytes(strSection);
+    const QByteArray baKey = NameBytes(strKey);
+    const QString strFoldedSection = Folded(baSection);
+    const QString strFoldedKey = Folded(baKey);
+
+    SLine keyLine;
+    keyLine.m_bOwned = true;
+    keyLine.m_baText = baKey + '=' + baValue;
+
+    int nBlock = FindSection(strFoldedSection);
+    if (nBlock < 0) {
+        // A blank line before the new header keeps the file readable for whoever edits it.
+        std::vector<SLine>& vecLast = m_vecBlocks.back().m_vecLines;
+        if (!vecLast.empty() && !LineText(vecLast.back()).trimmed().isEmpty()) {
+            SLine blank;
+            blank.m_bOwned = true;
+            vecLast.push_back(blank);
+        }
+        SLine header;
+        header.m_bOwned = true;
+        header.m_baText = '[' + baSection + ']';
+        m_vecBlocks.emplace_back();
+        m_vecBlocks.back().m_vecLines.push_back(std::move(header));
+        m_vecBlocks.back().m_bIndexed = true;
+        nBlock = static_cast<int>(m_vecBlocks.size()) - 1;
+        m_hashSections.insert(strFoldedSection, nBlock);
+    }
+    SBlock& block = m_vecBlocks[static_cast<size_t>(nBlock)];
+
+    const int nExisting = FindKey(nBlock, strFoldedKey);
+    if (nExisting >= 0) {
+        // Keep the key's spelling and spacing; only the value changes.
+        SLine& line = block.m_vecLines[static_cast<size_t>(nExisting)];
+        if (ValueText(line) == baValue)
+            return;
+        const QByteArrayView bavText = LineText(line);
+        keyLine.m_baText = bavText.first(ParseLine(bavText).m_nValueStart).toByteArray() + baValue;
+        line = std::move(keyLine);
+        m_bModified = true;
+        return;
+    }
+
+    // Only comments and blank lines follow the last key, so no indexed line moves.
+    const int nLine = block.m_nLastKeyLine >= 0 ? block.m_nLastKeyLine + 1 : 1;
+    block.m_vecLines.insert(block.m_vecLines.begin() + nLine, std::move(keyLine));
+    block.m_nLastKeyLine = nLine;
+    m_hashKeys.insert(SKeyName{nBlock, strFoldedKey}, nLine);
+    m_bModified = true;
+}
+
+bool CProfile::Save(QString* pstrError) {
+    const auto fail = [&](const QString& strPath, const QString& strReason) {
+        if (pstrError != nullptr)
+            *pstrError = WithPath(strPath, strReason);
+        return false;
+    };
+
+    // Whatever the unreadable file holds would be lost under the copy in memory.
+    if (!m_strLoadFailure.isEmpty())
+        return fail(m_strPath, QStringLiteral("the file could not be read (%1), so it is not "
+                                              "replaced")
+                                   .arg(m_strLoadFailure));
+
+    const QString strFolder = QFileInfo(m_strPath).absolutePath();
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(strFolder).toStdString(), error);
+    if (error)
+        return fail(strFolder, QString::fromLocal8Bit(error.message()));
+
+    qsizetype nTotal = m_bBom ? UTF8_BOM.size() : 0;
+    for (const SBlock& block : m_vecBlocks)
+        for (const SLine& line : block.m_vecLines)
+            nTotal += LineText(line).size() + 1;
+    QByteArray baOut;
+    baOut.reserve(nTotal);
+    if (m_bBom)
+        baOut += UTF8_BOM;
+    for (const SBlock& block : m_vecBlocks) {
+        for (const SLine& line : block.m_vecLines) {
+            baOut += LineText(line);
+            baOut += '\n';
+        }
+    }
+
+    // No direct-write fallback: writing in place could leave a truncated file behind.
+    QSaveFile file(m_strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(m_strPath, file.errorString());
+    if (file.write(baOut) != baOut.size()) {
+        const QString strReason = file.errorString();
+        file.cancelWriting();
+        return fail(m_strPath, strReason);
+    }
+    if (!file.commit())
+        return fail(m_strPath, file.errorString());
+    m_bModified = false;
+    return true;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The main window: the transcript view in the middle; the Actions toolbar, the Query Input bar,
+// the Stop bar and the status bar around it; the menu and the accelerator keys; and, through its
+// base, the query engine with every query command.
+
+#include "platform/CmdTarget.h"
+#include "query/QueryEngine.h"
+#include "settings/ComboInputBox.h"
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CControlBar;
+class CInputBar;
+class CKeyboardIndicators;
+class CStatusBar;
+class CToolBar;
+class CWendrelDoc;
+class CWendrelView;
+class QAction;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CQueryEngine, public CCmdTarget {
+    Q_OBJECT
+public:
+    // pApp receives the commands that neither the view nor the frame takes.
+    explicit CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp = nullptr);
+    ~CMainFrame() override;
+
+    CWendrelView* GetTranscriptView() const { return m_pView; }
+    CWendrelDoc* GetActiveDocument() const { return m_pDoc; }
+    CInputBar* InputBar() const { return m_pInputBar; }
+    // The menu item of a command (the first of its actions), and all of its actions: menu item,
+    // toolbar button.
+    QAction* Action(unsigned nID) const;
+    std::vector<QAction*> Actions(unsigned nID) const;
+
+    CToolBar* ToolBar() const { return m_wndToolBar; }
+    CToolBar* StopBar() const { return m_wndStopBar; }
+    CControlBar* QueryInputBar() const { return m_wndInputBar; }
+    CStatusBar* StatusBar() const { return m_wndStatusBar; }
+
+    // Runs a command through the routing: view, frame, application.
+    void OnCommand(unsigned nID);
+    // Updates the enabled and checked state of every menu item and button.
+    void UpdateCommandUI();
+    bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
+
+    // ---- window, bars, layout, dialogs (src/frame)
+    // Builds the bars, loads the lists and preferences, docks the bars or restores their stored
+    // layout, applies the stored placement, checks "Name" and starts the animation timer. -1
+    // when a bar cannot be built.
+    int OnCreate();
+    // Saves everything as Save Options does and ends the message loop; nobody is asked anything
+    // and the window is not destroyed before the loop has ended.
+    void OnClose();
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnTimer(UINT nIDEvent);
+    void OnToggleToolbar();
+    void OnToggleInputBar();
+    void OnToggleCancelButton();
+    void OnToggleStatusBar();
+    void OnUpdateToggleToolbar(CCmdUI* pCmdUI);
+    void OnUpdateToggleInputBar(CCmdUI* pCmdUI);
+    void OnUpdateToggleCancelButton(CCmdUI* pCmdUI);
+    void OnUpdateToggleStatusBar(CCmdUI* pCmdUI);
+    void OnRestoreToolbars();
+    // Docks pBar in the row of pLeftBar, directly after it.
+    void DockBarNextTo(QToolBar* pBar, QToolBar* pLeftBar);
+    void OnWinSockInfo();
+    void OnAbout();
+    void OnAppExit();
+    void OnHelpIndex();
+    void OnHelpUsing();
+    // F1: the page of the highlighted menu item, or of the part of the window with the focus.
+    void OnHelp();
+    // Shift+F1: the next click on a control shows what it does.
+    void OnContextHelp();
+    QString CurrentHelpTopic() const;
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
+    // ---- history lists and settings (src/settings)
+    void LoadHistoryAndPreferences();
+    void SaveHistoryAndPreferences();
+    // Transcript font, history and preferences, window placement and bar layout, then writes the
+    // profile file and reports a failure; the close sequence runs it as it is.
+    void OnSaveOptions();
+    void OnClearHistory();
+    void OnRemoveEntry();
+    void OnDelete();
+    void OnUpdateDelete(CCmdUI* pCmdUI);
+    void OnPreferences();
+
+    // The socket layer's start-up record that WinSock Information shows; the application sets
+    // it, and a frame of its own (in a test) shows an all-zero record.
+    void SetWinSockData(const WSADATA* pWsaData) { m_pWsaData = pWsaData; }
+
+    BOOL m_bTitleSet = FALSE;
+    BOOL m_bInPreviewSwitch = FALSE;
+    UINT m_nAnimTimer = 0;
+
+protected:
+    bool event(QEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+    void timerEvent(QTimerEvent* pEvent) override;
+
+    CInputBox* InputBox(int nId) override;
+    QByteArray& Transcript() override;
+    void ShowTranscript(bool bScroll) override;
+    QObject* EventTarget() override { return this; }
+    QWidget* MessageOwner() override { return this; }
+    void OnQueryStateChanged() override;
+    bool IsPhTypeChecked(int nId) override;
+
+private:
+    void BuildMenu();
+    bool RouteCommand(unsigned nID, CCmdUI* pCmdUI);
+    void AddCommandAction(QAction* pAction, unsigned nID);
+    bool CreateActionsToolBar();
+    bool CreateStopBar();
+    bool CreateInputBar();
+    bool CreateStatusBar();
+    void DockDefaultLayout();
+    // Docks the bar on that side in a new row after the others.
+    void DockControlBar(QToolBar* pBar, Qt::ToolBarArea eArea);
+    void ShowControlBar(QWidget* pBar, bool bShow);
+    // A key event for this window or one of its floating bars, not for a dialog of its own.
+    bool IsOwnKeyTarget(const QWidget* pWidget) const;
+    bool TranslateAccelerator(QObject* pObject, QEvent* pEvent);
+
+    CWendrelDoc* m_pDoc;
+    CCmdTarget* m_pApp;
+    const WSADATA* m_pWsaData = nullptr;
+    CWendrelView* m_pView = nullptr;
+    CInputBar* m_pInputBar = nullptr;
+    std::map<int, std::unique_ptr<CComboInputBox>> m_boxes;
+    std::multimap<unsigned, QAction*> m_actions;
+    std::unique_ptr<CKeyboardIndicators> m_pIndicators;
+
+    // The bars, owned by the window.
+    CStatusBar* m_wndStatusBar = nullptr;
+    CToolBar* m_wndToolBar = nullptr;
+    CToolBar* m_wndStopBar = nullptr;
+    CControlBar* m_wndInputBar = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "frame/StatusBar.h"
+
+#include "frame/KeyboardIndicators.h"
+#include "platform/CommandIds.h"
+
+#include <QLabel>
+
+const char* const IDLE_PROMPT = "For Help, press F1";
+
+namespace {
+struct IndicatorName {
+    unsigned nID;
+    const char* pszName;
+    CKeyboardIndicators::EIndicator eIndicator;
+};
+const IndicatorName INDICATORS[] = {
+    {ID_INDICATOR_CAPS, "CAP", CKeyboardIndicators::CAPS_LOCK},
+    {ID_INDICATOR_NUM, "NUM", CKeyboardIndicators::NUM_LOCK},
+    {ID_INDICATOR_SCRL, "SCRL", CKeyboardIndicators::SCROLL_LOCK},
+};
+
+const IndicatorName* FindIndicator(unsigned nID) {
+    for (const IndicatorName& indicator : INDICATORS) {
+        if (indicator.nID == nID)
+            return &indicator;
+    }
+    return nullptr;
+}
+} // namespace
+
+CStatusBar::CStatusBar(QWidget* pParent) : QStatusBar(pParent) {
+    setObjectName(QString::number(ID_STATUS_BAR));
+}
+
+bool CStatusBar::SetIndicators(const unsigned* pIDs, int nCount) {
+    if (pIDs == nullptr || nCount <= 0)
+        return false;
+    for (int i = 0; i < nCount; ++i) {
+        if (pIDs[i] != ID_SEPARATOR && FindIndicator(pIDs[i]) == nullptr)
+            return false;
+    }
+    for (const SPane& pane : m_panes) {
+        removeWidget(pane.m_pLabel);
+        delete pane.m_pLabel;
+    }
+    m_panes.clear();
+    for (int i = 0; i < nCount; ++i) {
+        auto* pLabel = new QLabel(this);
+        pLabel->setObjectName(QString::number(pIDs[i]));
+        if (pIDs[i] == ID_SEPARATOR) {
+            // The prompts are the bar's own messages, shown over this pane; it holds the idle
+            // text underneath.
+            pLabel->setText(QString::fromLatin1(IDLE_PROMPT));
+            addWidget(pLabel, 1);
+        } else {
+            const QString strName = QString::fromLatin1(FindIndicator(pIDs[i])->pszName);
+            pLabel->setAlignment(Qt::AlignCenter);
+            pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(strName) + 12);
+            addPermanentWidget(pLabel);
+        }
+        m_panes.push_back({pIDs[i], pLabel});
+    }
+    return true;
+}
+
+unsigned CStatusBar::PaneID(int nIndex) const {
+    return nIndex >= 0 && nIndex < PaneCount() ? m_panes[static_cast<size_t>(nIndex)].m_nID
+                                               : ID_SEPARATOR;
+}
+
+QString CStatusBar::PaneText(int nIndex) const {
+    if (nIndex < 0 || nIndex >= PaneCount())
+        return {};
+    const SPane& pane = m_panes[static_cast<size_t>(nIndex)];
+    if (pane.m_nID == ID_SEPARATOR && !currentMessage().isEmpty())
+        return currentMessage();
+    return pane.m_pLabel->text();
+}
+
+void CStatusBar::UpdateIndicators(const CKeyboardIndicators& indicators) {
+    for (const SPane& pane : m_panes) {
+        if (const IndicatorName* pIndicator = FindIndicator(pane.m_nID)) {
+            const QString strText = indicators.IsOn(pIndicator->eIndicator)
+                                        ? QString::fromLatin1(pIndicator->pszName)
+                                        : QString();
+            if (pane.m_pLabel->text() != strText)
+                pane.m_pLabel->setText(strText);
+        }
+    }
+}

@@ -1,0 +1,337 @@
+#include "view/WendrelView.h"
+
+#include "platform/MessageBox.h"
+#include "platform/CommandIds.h"
+#include "ui/ModalDialog.h"
+#include "view/FindDialog.h"
+#include "view/PrintPlainText.h"
+#include "view/ProfileFont.h"
+#include "view/TextFile.h"
+#include "view/TranscriptDecoder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+const char* const STARTUP_TEXT =
+    "\r\n"
+    " Quick Tips:\r\n"
+    "\r\n"
+    "  * A blank entry for 'Query' fingers an entire machine.\r\n"
+    "  * Right mouse button activates popup edit menu (Windows 95).\r\n"
+    "  * Look both ways before crossing a street.\r\n"
+    "  * You can do specialized Ph queries (ie ph name=joe phone=911 ...)\r\n"
+    "    by enabling the \"command\" radio button.\r\n"
+    "\r\n"
+    "\r\n";
+
+const char* const FONT_SECTION = "Font";
+
+namespace {
+constexpr qsizetype TAIL_BYTES = 16;
+// Tab characters advance to every eighth average character.
+constexpr int TAB_STOP_CHARS = 8;
+
+const CmdMapEntry<CWendrelView> VIEW_COMMANDS[] = {
+    ON_COMMAND_ENTRY(ID_EDIT_COPY, CWendrelView, OnEditCopy),
+    ON_COMMAND_ENTRY(ID_EDIT_SELECT_ALL, CWendrelView, OnEditSelectAll),
+    ON_COMMAND_ENTRY(ID_EDIT_FIND, CWendrelView, OnEditFind),
+    ON_COMMAND_ENTRY(ID_CHOOSE_FONT, CWendrelView, OnChooseFont),
+    ON_COMMAND_ENTRY(ID_FILE_SAVE_AS_TEXT, CWendrelView, OnSaveAsText),
+    ON_COMMAND_ENTRY(ID_FILE_PRINT, CWendrelView, OnFilePrint),
+    ON_COMMAND_ENTRY(ID_FILE_PRINT_PREVIEW, CWendrelView, OnFilePrintPreview),
+    ON_COMMAND_ENTRY(ID_FILE_PRINT_SETUP, CWendrelView, OnFilePrintSetup),
+};
+} // namespace
+
+CWendrelView::CWendrelView(QWidget* pParent)
+    : QPlainTextEdit(pParent), m_strTranscript(STARTUP_TEXT) {
+    m_catchUpTimer.setSingleShot(true);
+    connect(&m_catchUpTimer, &QTimer::timeout, this, &CWendrelView::CatchUp);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setUndoRedoEnabled(false);
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+CWendrelView::~CWendrelView() = default;
+
+void CWendrelView::OnInitialUpdate() {
+    ReadProfileFont(FONT_SECTION, &m_lfFont);
+    // A stored height of 0 means no font is stored: the pane keeps its default font.
+    if (m_lfFont.lfHeight != 0) {
+        m_font = FontFromLogFont(m_lfFont);
+        setFont(m_font);
+    }
+    UpdateTabStops();
+    setReadOnly(true);
+    OnUpdate();
+}
+
+void CWendrelView::SaveFontSettings() {
+    WriteProfileFont(FONT_SECTION, &m_lfFont);
+}
+
+void CWendrelView::UpdateTabStops() {
+    setTabStopDistance(TAB_STOP_CHARS * QFontMetricsF(font()).averageCharWidth());
+}
+
+void CWendrelView::changeEvent(QEvent* pEvent) {
+    QPlainTextEdit::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::FontChange)
+        UpdateTabStops();
+}
+
+void CWendrelView::contextMenuEvent(QContextMenuEvent* pEvent) {
+    // The menu's Copy and Select All act on the whole text, gathered appends included.
+    CatchUp();
+    QPlainTextEdit::contextMenuEvent(pEvent);
+}
+
+void CWendrelView::OnUpdate() {
+    Rebuild();
+}
+
+void CWendrelView::Rebuild() {
+    setPlainText(DecodeTranscript(m_strTranscript.constData(), m_strTranscript.size()));
+    m_nShownBytes = m_strTranscript.size();
+    m_shownTail = m_strTranscript.right(TAIL_BYTES);
+}
+
+void CWendrelView::AppendFrom(qsizetype nFrom) {
+    // A shown text that ends inside a line gets that line decoded again as a whole, so that
+    // its display does not depend on where the bytes were split.
+    qsizetype nStart = nFrom;
+    bool bReplaceLastLine = false;
+    if (nFrom > 0 && m_strTranscript.at(nFrom - 1) != '\n') {
+        nStart = m_strTranscript.lastIndexOf('\n', nFrom - 1) + 1;
+        bReplaceLastLine = true;
+    }
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (bReplaceLastLine) {
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.insertText(
+        DecodeTranscript(m_strTranscript.constData() + nStart, m_strTranscript.size() - nStart));
+    m_nShownBytes = m_strTranscript.size();
+    m_shownTail = m_strTranscript.right(TAIL_BYTES);
+}
+
+void CWendrelView::ShowTranscript(bool bScroll) {
+    const qsizetype nSize = m_strTranscript.size();
+    const bool bAppended =
+        m_nShownBytes > 0 && nSize >= m_nShownBytes &&
+        m_strTranscript.mid(m_nShownBytes - m_shownTail.size(), m_shownTail.size()) == m_shownTail;
+    if (!bAppended) {
+        m_bPending = false;
+        m_catchUpTimer.stop();
+        Rebuild();
+        Scroll(bScroll);
+        m_sinceUpdate.start();
+        return;
+    }
+    // A long reply arrives block by block; showing each block on its own would cost the pane
+    // far more than showing the gathered text a few times a second.
+    m_bPending = true;
+    m_bPendingScroll = bScroll;
+    if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < CATCH_UP_MS) {
+        if (!m_catchUpTimer.isActive())
+            m_catchUpTimer.start(static_cast<int>(CATCH_UP_MS - m_sinceUpdate.elapsed()));
+        return;
+    }
+    CatchUp();
+}
+
+void CWendrelView::CatchUp() {
+    if (!m_bPending)
+        return;
+    m_bPending = false;
+    m_catchUpTimer.stop();
+    if (m_strTranscript.size() > m_nShownBytes)
+        AppendFrom(m_nShownBytes);
+    Scroll(m_bPendingScroll);
+    m_sinceUpdate.start();
+}
+
+void CWendrelView::Scroll(bool bScroll) {
+    if (bScroll) {
+        const int nLines = LineCount();
+        verticalScrollBar()->setValue(nLines >= 10 ? nLines - 10 : nLines);
+    } else {
+        verticalScrollBar()->setValue(0);
+    }
+    document()->setModified(true);
+}
+
+int CWendrelView::LineCount() const {
+    return document()->blockCount();
+}
+
+int CWendrelView::FirstVisibleLine() const {
+    return verticalScrollBar()->value();
+}
+
+bool CWendrelView::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
+    return DispatchCmdMap(this, VIEW_COMMANDS, nID, pCmdUI);
+}
+
+// ---- copy and find
+
+void CWendrelView::OnEditCopy() {
+    CatchUp();
+    copy();
+}
+
+void CWendrelView::OnEditSelectAll() {
+    CatchUp();
+    selectAll();
+}
+
+void CWendrelView::OnEditFind() {
+    CatchUp();
+    if (m_pFindDialog == nullptr) {
+        m_pFindDialog = new CFindDialog(this);
+        connect(m_pFindDialog, &CFindDialog::FindNext, this, &CWendrelView::OnFindNext);
+    }
+    // A selection within one line is what the user most likely wants to find.
+    const QString strSelected = textCursor().selectedText();
+    m_pFindDialog->Open(strSelected.contains(QChar::ParagraphSeparator) ? QString() : strSelected);
+}
+
+bool CWendrelView::FindText(const QString& strFind, bool bMatchCase, bool bDown) {
+    CatchUp();
+    QTextDocument::FindFlags flags;
+    if (bMatchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (!bDown)
+        flags |= QTextDocument::FindBackward;
+    return find(strFind, flags);
+}
+
+void CWendrelView::OnFindNext(const QString& strFind, bool bMatchCase, bool bDown) {
+    if (!FindText(strFind, bMatchCase, bDown))
+        AfxMessageBox(m_pFindDialog, QStringLiteral("Cannot find \"%1\"").arg(strFind),
+                      MB_ICONINFORMATION);
+}
+
+// ---- font
+
+void CWendrelView::OnChooseFont() {
+    // The pane's font (the one made from m_lfFont, or its default font when none was made) as
+    // the dialog can show it: the family really shown, the size in points.
+    const QFontInfo shown(font());
+    QFont start = font();
+    start.setFamily(shown.family());
+    // The dialog finds a style by its name ("Book", "Oblique"), not by weight and slant.
+    if (!shown.styleName().isEmpty())
+        start.setStyleName(shown.styleName());
+    if (start.pixelSize() > 0)
+        start.setPointSizeF(start.pixelSize() * 72.0 / logicalDpiY());
+    QFontDialog dlg(start, this);
+    dlg.setOption(QFontDialog::DontUseNativeDialog);
+    // No effects: underline and strike-out are not offered, they stay as they were.
+    for (QCheckBox* pEffect : dlg.findChildren<QCheckBox*>()) {
+        if (auto* pGroup = qobject_cast<QGroupBox*>(pEffect->parentWidget()))
+            pGroup->hide();
+    }
+    if (RunModalDialog(&dlg) != QDialog::Accepted)
+        return;
+    const LOGFONT lf = LogFontFromFont(dlg.currentFont(), logicalDpiY());
+    m_font = FontFromLogFont(lf);
+    setFont(m_font);
+    m_lfFont = lf;
+}
+
+// ---- save as text
+
+void CWendrelView::OnSaveAsText() {
+    CatchUp();
+    QFileDialog dlg(this, QStringLiteral("Save As Text"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(QStringLiteral("Text Files (*.TXT)"));
+    dlg.setDefaultSuffix(QStringLiteral("txt"));
+    dlg.selectFile(QStringLiteral("Untitled"));
+    if (RunModalDialog(&dlg) != QDialog::Accepted)
+        return;
+    const QStringList astrFiles = dlg.selectedFiles();
+    if (astrFiles.isEmpty() || astrFiles.first().isEmpty())
+        return;
+    const QString strPath = astrFiles.first();
+    QString strReason;
+    if (!WriteTextFile(strPath, m_strTranscript, &strReason))
+        AfxMessageBox(this,
+                      QStringLiteral("The transcript could not be saved to %1.\n\n%2")
+                          .arg(QDir::toNativeSeparators(strPath), strReason),
+                      MB_ICONEXCLAMATION);
+}
+
+// ---- printing
+
+QPrinter* CWendrelView::Printer() {
+    if (!m_pPrinter) {
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_pPrinter->setDocName(QString::fromLatin1(PRODUCT_TITLE));
+    }
+    return m_pPrinter.get();
+}
+
+bool CWendrelView::PrintTranscript(QPrinter* pPrinter) {
+    CatchUp();
+    QString strText = toPlainText();
+    if (pPrinter->printRange() == QPrinter::Selection && textCursor().hasSelection())
+        strText = textCursor().selection().toPlainText();
+
+    // The screen font at the same physical size: a pixel size would shrink to nothing on a
+    // printer's fine raster.
+    QFont printFont = font();
+    if (printFont.pixelSize() > 0)
+        printFont.setPointSizeF(printFont.pixelSize() * 72.0 / logicalDpiY());
+    return PrintPlainText(pPrinter, strText, printFont, TAB_STOP_CHARS);
+}
+
+void CWendrelView::OnFilePrint() {
+    CatchUp();
+    // Each print starts on the whole transcript, whatever range the last one chose.
+    Printer()->setPrintRange(QPrinter::AllPages);
+    QPrintDialog dlg(Printer(), this);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, textCursor().hasSelection());
+    if (RunModalDialog(&dlg) != QDialog::Accepted)
+        return;
+    if (!PrintTranscript(Printer())) {
+        const QString strFile = Printer()->outputFileName();
+        AfxMessageBox(this,
+                      strFile.isEmpty()
+                          ? QStringLiteral("The transcript could not be printed.")
+                          : QStringLiteral("The transcript could not be printed to %1.")
+                                .arg(QDir::toNativeSeparators(strFile)),
+                      MB_ICONEXCLAMATION);
+    }
+}
+
+void CWendrelView::OnFilePrintPreview() {
+    CatchUp();
+    Printer()->setPrintRange(QPrinter::AllPages);
+    QPrintPreviewDialog dlg(Printer(), this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* pPrinter) { PrintTranscript(pPrinter); });
+    RunModalDialog(&dlg);
+}
+
+void CWendrelView::OnFilePrintSetup() {
+    QPageSetupDialog dlg(Printer(), this);
+    RunModalDialog(&dlg);
+}
