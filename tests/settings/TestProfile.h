@@ -4,8 +4,8 @@
 
 #include "platform/MessageBox.h"
 #include "store/AppProfile.h"
-#include "ui/ModalDialog.h"
 #include "store/Profile.h"
+#include "ui/ModalDialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 
 #include "net/WinSock.h"
 #include "platform/CmdUI.h"
+#include "platform/CommandIds.h"
 #include "platform/Msg.h"
 #include "query/IcmpLibraryLocation.h"
-#include "platform/CommandIds.h"
 
 #include <QByteArray>
 #include <QString>

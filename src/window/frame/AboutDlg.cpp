@@ -1,8 +1,8 @@
 #include "frame/AboutDlg.h"
 
 #include "frame/Artwork.h"
-#include "ui/DialogUnits.h"
 #include "platform/MessageBox.h"
+#include "ui/DialogUnits.h"
 #include "ui/ModalDialog.h"
 
 #include <QLabel>

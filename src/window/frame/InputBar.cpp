@@ -1,8 +1,8 @@
 #include "frame/InputBar.h"
 
-#include "ui/DialogUnits.h"
 #include "query/QueryEngine.h"
 #include "settings/ComboInputBox.h"
+#include "ui/DialogUnits.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 #include "frame/InputBar.h"
 #include "frame/KeyboardIndicators.h"
 #include "frame/MainMenu.h"
+#include "frame/QueryCommands.h"
+#include "frame/SettingsCommands.h"
 #include "platform/MessageBox.h"
 #include "ui/ActionCmdUI.h"
 #include "ui/WindowMessageBox.h"
-#include "frame/QueryCommands.h"
-#include "frame/SettingsCommands.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"
 

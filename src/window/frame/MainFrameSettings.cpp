@@ -4,13 +4,13 @@
 #include "frame/MainFrame.h"
 
 #include "platform/MessageBox.h"
-#include "query/InputBox.h"
 #include "query/DefaultServers.h"
-#include "store/AppProfile.h"
+#include "query/InputBox.h"
 #include "settings/BarState.h"
 #include "settings/PreferencesDlg.h"
-#include "store/Profile.h"
 #include "settings/WindowPlacement.h"
+#include "store/AppProfile.h"
+#include "store/Profile.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"
 

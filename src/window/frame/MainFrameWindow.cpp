@@ -7,8 +7,8 @@
 #include "frame/HelpTopics.h"
 #include "frame/InputBar.h"
 #include "frame/WinSockInfoDlg.h"
-#include "ui/Help.h"
 #include "platform/MessageBox.h"
+#include "ui/Help.h"
 #include "view/WendrelView.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "frame/WinSockInfoDlg.h"
 
-#include "ui/DialogUnits.h"
 #include "platform/MessageBox.h"
+#include "ui/DialogUnits.h"
 #include "ui/ModalDialog.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "settings/PreferencesDlg.h"
 
+#include "platform/MessageBox.h"
 #include "ui/DialogUnits.h"
 #include "ui/Help.h"
-#include "platform/MessageBox.h"
 #include "ui/ModalDialog.h"
 #include "view/WendrelDoc.h"
 

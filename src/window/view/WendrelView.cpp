@@ -1,7 +1,7 @@
 #include "view/WendrelView.h"
 
-#include "platform/MessageBox.h"
 #include "platform/CommandIds.h"
+#include "platform/MessageBox.h"
 #include "ui/ModalDialog.h"
 #include "view/FindDialog.h"
 #include "view/PrintPlainText.h"
