@@ -3,8 +3,8 @@
 
 #include "frame/InputBar.h"
 #include "frame/MainFrame.h"
-#include "query/DefaultServers.h"
 #include "settings/TestProfile.h"
+#include "store/DefaultServers.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"
 

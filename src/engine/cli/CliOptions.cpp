@@ -1,56 +1,45 @@
 #include "cli/CliOptions.h"
 
-namespace {
-// The services the front end runs: whether each needs a query (or host) text on the command
-// line, and which of the options naming a server and a Ph query type it takes.
-struct ServiceInfo {
-    const char* pszName;
-    bool bNeedsQuery;
-    bool bTakesServer;
-    bool bTakesType;
-};
-const ServiceInfo SERVICES[] = {
-    {"finger", false, true, false}, {"whois", true, true, false}, {"ph", true, true, true},
-    {"dns", true, false, false},    {"ping", true, false, false},
-};
+#include "query/QueryTypes.h"
 
-const ServiceInfo* FindService(const QString& strName) {
-    for (const ServiceInfo& info : SERVICES) {
-        if (strName == QLatin1String(info.pszName))
-            return &info;
-    }
-    return nullptr;
+namespace {
+const QueryType* FindService(const QString& strName) {
+    return FindQueryType(strName.toLatin1().constData());
 }
 
-struct PhTypeName {
-    const char* pszName;
-    int nId;
-};
-const PhTypeName PH_TYPE_NAMES[] = {
-    {"name", IDC_PH_NAME},
-    {"email", IDC_PH_EMAIL},
-    {"phone", IDC_PH_PHONE},
-    {"command", IDC_PH_COMMAND},
-};
+// "name|email|phone|command"
+QString PhTypeNames() {
+    QStringList astrNames;
+    for (const PhQueryType& type : PH_QUERY_TYPES)
+        astrNames.append(QString::fromLatin1(type.pszCliName));
+    return astrNames.join(QLatin1Char('|'));
+}
 } // namespace
 
 QString CliUsage() {
-    return QStringLiteral(
-        "usage: wendrel-query finger [QUERY] [--server HOST] [OPTIONS]\n"
-        "       wendrel-query whois QUERY [--server HOST] [OPTIONS]\n"
-        "       wendrel-query ph QUERY [--server HOST] [--type name|email|phone|command] "
-        "[OPTIONS]\n"
-        "       wendrel-query dns HOST [OPTIONS]\n"
-        "       wendrel-query ping HOST [OPTIONS]\n"
-        "\n"
-        "Runs one query and writes its transcript to standard output.\n"
-        "  --server HOST      the server to ask (default: finger the one the window shows\n"
-        "                     first, whois and ph the default servers of the settings)\n"
-        "  --type TYPE        what the Ph query text is (default name); command sends it as is\n"
-        "  --timeout SECONDS  cancel the query after this long (default 60)\n"
-        "  --raw              keep the CR LF line ends of the transcript\n"
-        "Exit status: 0 done, 1 failed (no answer, unknown host, host not responding),\n"
-        "2 input refused or bad command line, 3 timed out.\n");
+    QString strUsage;
+    for (const QueryType& type : QUERY_TYPES) {
+        strUsage += strUsage.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
+        strUsage += QStringLiteral("wendrel-query %1 %2")
+                        .arg(QLatin1String(type.pszCliName), QLatin1String(type.pszCliArgument));
+        if (type.nServerBox != 0)
+            strUsage += QStringLiteral(" [--server HOST]");
+        if (type.bTakesPhType)
+            strUsage += QStringLiteral(" [--type %1]").arg(PhTypeNames());
+        strUsage += QStringLiteral(" [OPTIONS]\n");
+    }
+    return strUsage +
+           QStringLiteral(
+               "\n"
+               "Runs one query and writes its transcript to standard output.\n"
+               "  --server HOST      the server to ask (default: finger the one the window shows\n"
+               "                     first, whois and ph the default servers of the settings)\n"
+               "  --type TYPE        what the Ph query text is (default name); command sends it as "
+               "is\n"
+               "  --timeout SECONDS  cancel the query after this long (default 60)\n"
+               "  --raw              keep the CR LF line ends of the transcript\n"
+               "Exit status: 0 done, 1 failed (no answer, unknown host, host not responding),\n"
+               "2 input refused or bad command line, 3 timed out.\n");
 }
 
 bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString* pstrError) {
@@ -84,15 +73,15 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
             QString strValue;
             if (!takeValue(&strValue))
                 return false;
-            const PhTypeName* pType = nullptr;
-            for (const PhTypeName& type : PH_TYPE_NAMES)
-                if (strValue == QLatin1String(type.pszName))
+            const PhQueryType* pType = nullptr;
+            for (const PhQueryType& type : PH_QUERY_TYPES)
+                if (strValue == QLatin1String(type.pszCliName))
                     pType = &type;
             if (pType == nullptr) {
                 *pstrError = QStringLiteral("--type takes name, email, phone or command");
                 return false;
             }
-            pOptions->nPhType = pType->nId;
+            pOptions->nPhType = pType->nButtonId;
             bTypeGiven = true;
         } else if (strName == QLatin1String("--timeout")) {
             QString strValue;
@@ -122,7 +111,7 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         return false;
     }
     pOptions->strService = astrPositional.takeFirst();
-    const ServiceInfo* pInfo = FindService(pOptions->strService);
+    const QueryType* pInfo = FindService(pOptions->strService);
     if (pInfo == nullptr) {
         *pstrError = QStringLiteral("unknown service %1").arg(pOptions->strService);
         return false;
@@ -133,17 +122,18 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
     }
     if (!astrPositional.isEmpty())
         pOptions->strQuery = astrPositional.first();
-    const bool bLookup = !pInfo->bTakesServer;
-    if (pInfo->bNeedsQuery && pOptions->strQuery.isEmpty()) {
+    const bool bTakesServer = pInfo->nServerBox != 0;
+    const bool bLookup = !bTakesServer;
+    if (pInfo->bCliNeedsArgument && pOptions->strQuery.isEmpty()) {
         *pstrError = bLookup ? QStringLiteral("%1 needs a host").arg(pOptions->strService)
                              : QStringLiteral("%1 needs a query").arg(pOptions->strService);
         return false;
     }
-    if (pOptions->bServerGiven && !pInfo->bTakesServer) {
+    if (pOptions->bServerGiven && !bTakesServer) {
         *pstrError = QStringLiteral("%1 takes no --server").arg(pOptions->strService);
         return false;
     }
-    if (bTypeGiven && !pInfo->bTakesType) {
+    if (bTypeGiven && !pInfo->bTakesPhType) {
         *pstrError = QStringLiteral("only ph takes --type");
         return false;
     }

@@ -1,8 +1,8 @@
 #include "cli/QueryConsole.h"
 
 #include "platform/MessageBox.h"
-#include "query/DefaultServers.h"
 #include "store/Profile.h"
+#include "store/ProfileKeys.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -12,10 +12,10 @@ CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::F
                              bool bEscape)
     : m_options(options), m_pOut(pOut), m_pErr(pErr), m_filter(options.bRaw, bEscape),
       m_icmpLocation(CIcmpLibraryLocation::Default()) {
-    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+    for (int nId : INPUT_BOX_IDS)
         m_boxes[nId];
-    m_strDefaultWhoisServer = QString::fromLatin1(DEFAULT_WHOIS_SERVER);
-    m_strDefaultPhServer = QString::fromLatin1(DEFAULT_PH_SERVER);
+    m_strDefaultWhoisServer = QString::fromLatin1(profile_keys::DEFAULT_WHOIS.pszDefault);
+    m_strDefaultPhServer = QString::fromLatin1(profile_keys::DEFAULT_PH.pszDefault);
     SetMessageBoxSeam(
         [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
 }
@@ -25,16 +25,14 @@ CQueryConsole::~CQueryConsole() {
 }
 
 void CQueryConsole::LoadDefaults(const CProfile& profile) {
+    using namespace profile_keys;
     // The window shows the first stored Finger server in its box at start.
-    if (profile.GetProfileInt(QStringLiteral("Hosts"), QStringLiteral("Entries"), 0) > 0) {
+    const QString strHosts = QString::fromLatin1(HistoryListOf(IDC_FINGER_SERVER).pszSection);
+    if (profile.GetProfileInt(strHosts, QString::fromLatin1(HISTORY_ENTRIES), 0) > 0)
         m_boxes[IDC_FINGER_SERVER].SetText(
-            profile.GetProfileString(QStringLiteral("Hosts"), QStringLiteral("0"), QString()));
-    }
-    m_strDefaultWhoisServer =
-        profile.GetProfileString(QStringLiteral("WhoisServers"),
-                                 QStringLiteral("DefaultWhoisServer"), m_strDefaultWhoisServer);
-    m_strDefaultPhServer = profile.GetProfileString(
-        QStringLiteral("PhServers"), QStringLiteral("DefaultPhServer"), m_strDefaultPhServer);
+            profile.GetProfileString(strHosts, QStringLiteral("0"), QString()));
+    m_strDefaultWhoisServer = GetProfileString(profile, DEFAULT_WHOIS);
+    m_strDefaultPhServer = GetProfileString(profile, DEFAULT_PH);
     m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
 }
 
@@ -61,26 +59,14 @@ void CQueryConsole::ShowTranscript(bool) {
 }
 
 void CQueryConsole::StartQuery() {
-    const QString& strService = m_options.strService;
+    const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData());
+    if (pType == nullptr)
+        pType = &QueryTypeOf(EQueryKind::Finger);
     // DNS Lookup and Ping take the text of the box in use: the Query box, as it comes first.
     m_boxes[IDC_QUERY].SetText(m_options.strQuery);
-    if (strService == QLatin1String("whois")) {
-        if (m_options.bServerGiven)
-            m_boxes[IDC_WHOIS_SERVER].SetText(m_options.strServer);
-        OnWhois();
-    } else if (strService == QLatin1String("ph")) {
-        if (m_options.bServerGiven)
-            m_boxes[IDC_PH_SERVER].SetText(m_options.strServer);
-        OnPh();
-    } else if (strService == QLatin1String("dns")) {
-        OnDnsLookup();
-    } else if (strService == QLatin1String("ping")) {
-        OnPing();
-    } else {
-        if (m_options.bServerGiven)
-            m_boxes[IDC_FINGER_SERVER].SetText(m_options.strServer);
-        OnFinger();
-    }
+    if (m_options.bServerGiven && pType->nServerBox != 0)
+        m_boxes[pType->nServerBox].SetText(m_options.strServer);
+    (this->*pType->pfnCommand)();
 }
 
 void CQueryConsole::OnQueryFailed() {

@@ -32,10 +32,7 @@ void CQueryEngine::OnDnsLookup() {
     if (!TakeLookupHost(nActiveBox, &host))
         return;
 
-    QByteArray header("\r\n\r\n<*>  Attempting DNS LOOKUP on ");
-    header.append(host).append(", ").append(GetTimeStamp()).append("\r\n\r\n");
-    AppendTranscript(header);
-    RefreshTranscript();
+    WriteRequestHeader(QueryTypeOf(EQueryKind::DnsLookup), host);
 
     m_nLookupAddr = ws::inet_addr(m_szLookupHost);
     if (m_nLookupAddr == INADDR_NONE) {
@@ -91,7 +88,7 @@ void CQueryEngine::CancelDnsLookup() {
         if (WSACancelAsyncRequest(hRequest) != 0) {
             nError = WSAGetLastError();
         } else {
-            AppendTranscript("<*>  DNS Lookup request cancelled.\r\n\r\n");
+            AppendTranscript(QueryTypeOf(EQueryKind::DnsLookup).pszCancelLine);
             RefreshTranscript();
         }
     }

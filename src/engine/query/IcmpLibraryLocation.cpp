@@ -1,15 +1,13 @@
 #include "query/IcmpLibraryLocation.h"
 
 #include "store/Profile.h"
+#include "store/ProfileKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 namespace {
 constexpr const char* ICMP_LIBRARY_FILE = "libwendrel_icmp.so";
-constexpr const char* PROFILE_SECTION = "Ping";
-constexpr const char* KEY_LIBRARY = "IcmpLibrary";
-constexpr const char* KEY_LIBRARY_PATH = "IcmpLibraryPath";
 } // namespace
 
 CIcmpLibraryLocation CIcmpLibraryLocation::Default() {
@@ -31,11 +29,15 @@ CIcmpLibraryLocation CIcmpLibraryLocation::Default() {
 
 CIcmpLibraryLocation CIcmpLibraryLocation::FromProfile(const CProfile& profile) {
     CIcmpLibraryLocation location = Default();
-    const QString strSection = QString::fromLatin1(PROFILE_SECTION);
-    location.m_strFileName = profile.GetProfileString(strSection, QString::fromLatin1(KEY_LIBRARY),
-                                                      location.m_strFileName);
+    using profile_keys::ICMP_LIBRARY;
+    using profile_keys::ICMP_LIBRARY_PATH;
+    // The defaults depend on where the program runs from, so they are not in the key table.
+    location.m_strFileName =
+        profile.GetProfileString(QString::fromLatin1(ICMP_LIBRARY.pszSection),
+                                 QString::fromLatin1(ICMP_LIBRARY.pszKey), location.m_strFileName);
     const QString strPath = profile.GetProfileString(
-        strSection, QString::fromLatin1(KEY_LIBRARY_PATH), location.m_astrFolders.join(':'));
+        QString::fromLatin1(ICMP_LIBRARY_PATH.pszSection),
+        QString::fromLatin1(ICMP_LIBRARY_PATH.pszKey), location.m_astrFolders.join(':'));
     location.m_astrFolders = strPath.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     return location;
 }

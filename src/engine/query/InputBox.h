@@ -3,7 +3,13 @@
 // kept sorted without regard to case. The window backs it with a combo box; the command-line
 // front end with a list in memory.
 
+#include "platform/CommandIds.h"
+
 #include <QString>
+
+// The input boxes, in the order the commands visit them.
+inline constexpr int INPUT_BOX_IDS[] = {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER,
+                                        IDC_PH_SERVER};
 
 class CInputBox {
 public:

@@ -4,28 +4,12 @@
 #include "platform/MessageBox.h"
 #include "query/QueryEngine.h"
 
-#include <cstring>
-
-namespace {
-struct PhType {
-    int nId;
-    const char* pszPrefix;
-};
-// In the order the buttons are examined; Command sends the query as typed.
-constexpr PhType PH_TYPES[] = {
-    {IDC_PH_NAME, "query name="},
-    {IDC_PH_EMAIL, "query email="},
-    {IDC_PH_PHONE, "query phone="},
-    {IDC_PH_COMMAND, ""},
-};
-} // namespace
-
 const char* CQueryEngine::PhTypePrefix() {
-    for (const PhType& type : PH_TYPES) {
-        if (IsPhTypeChecked(type.nId))
+    for (const PhQueryType& type : PH_QUERY_TYPES) {
+        if (IsPhTypeChecked(type.nButtonId))
             return type.pszPrefix;
     }
-    return PH_TYPES[0].pszPrefix;
+    return PH_QUERY_TYPES[0].pszPrefix;
 }
 
 void CQueryEngine::OnPh() {
@@ -51,14 +35,8 @@ void CQueryEngine::OnPh() {
         return;
     }
 
-    QByteArray header("\r\n\r\n<*>  Attempting Ph Query (");
-    header.append(request).append(") on server ").append(server);
-    header.append(", ").append(GetTimeStamp()).append("\r\n\r\n");
-    AppendTranscript(header);
-    RefreshTranscript();
-
-    const QByteArray line = request + "\r\n";
-    std::memcpy(m_szRequest, line.constData(), static_cast<std::size_t>(line.size()) + 1);
+    WriteRequestHeader(QueryTypeOf(EQueryKind::Ph), request + ") on server " + server);
+    SetRequestLine(request);
 
     StartSocketRequest(server, "csnet-ns", 0, &m_bPhBusy,
                        "Stream connect attempt failed - Check Server Address");

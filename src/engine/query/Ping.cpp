@@ -17,10 +17,7 @@ void CQueryEngine::OnPing() {
 
     m_bPingBusy = TRUE;
     OnQueryStateChanged();
-    QByteArray header("\r\n\r\n<*>  Attempting ICMP PING to ");
-    header.append(host).append(", ").append(GetTimeStamp()).append("\r\n\r\n");
-    AppendTranscript(header);
-    RefreshTranscript();
+    WriteRequestHeader(QueryTypeOf(EQueryKind::Ping), host);
 
     const int nResult = PingHost(m_szLookupHost, IcmpLibraryLocation());
     m_bPingBusy = FALSE;

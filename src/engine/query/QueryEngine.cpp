@@ -35,10 +35,41 @@ CIcmpLibraryLocation CQueryEngine::IcmpLibraryLocation() {
     return CIcmpLibraryLocation::FromProfile(AfxGetProfile());
 }
 
+void CQueryEngine::WriteRequestHeader(const QueryType& type, const QByteArray& target) {
+    QByteArray header("\r\n\r\n<*>  Attempting ");
+    header.append(type.pszHeaderWords).append(target);
+    header.append(", ").append(GetTimeStamp()).append("\r\n\r\n");
+    AppendTranscript(header);
+    RefreshTranscript();
+}
+
+void CQueryEngine::SetRequestLine(const QByteArray& text) {
+    const QByteArray line = text + "\r\n";
+    Q_ASSERT(line.size() < REQUEST_MAX);
+    std::memcpy(m_szRequest, line.constData(), static_cast<std::size_t>(line.size()) + 1);
+}
+
+bool CQueryEngine::IsSocketBusy() const {
+    for (const QueryType& type : QUERY_TYPES) {
+        if (type.bSocket && IsBusy(type))
+            return true;
+    }
+    return false;
+}
+
+bool CQueryEngine::IsAnyQueryBusy() const {
+    for (const QueryType& type : QUERY_TYPES) {
+        if (IsBusy(type))
+            return true;
+    }
+    return false;
+}
+
 void CQueryEngine::ClearSocketBusy() {
-    m_bPhBusy = FALSE;
-    m_bWhoisBusy = FALSE;
-    m_bFingerBusy = FALSE;
+    for (const QueryType& type : QUERY_TYPES) {
+        if (type.bSocket)
+            this->*type.pbBusy = FALSE;
+    }
 }
 
 // ---- the common start of every query
@@ -77,23 +108,35 @@ void CQueryEngine::PrepareQuery() {
         OnClearWindow();
 }
 
-void CQueryEngine::CopyToHistory(int nId, QString* pastr, int* pnCount) {
+CQueryEngine::HistoryArray CQueryEngine::HistoryOf(int nBoxId) {
+    switch (nBoxId) {
+    case IDC_FINGER_SERVER:
+        return {m_astrHosts, &m_nHosts};
+    case IDC_WHOIS_SERVER:
+        return {m_astrWhoisServers, &m_nWhoisServers};
+    case IDC_PH_SERVER:
+        return {m_astrPhServers, &m_nPhServers};
+    default:
+        return {m_astrNames, &m_nNames};
+    }
+}
+
+void CQueryEngine::CopyToHistory(int nId) {
     CInputBox* pBox = InputBox(nId);
+    const HistoryArray history = HistoryOf(nId);
     const int nCount = pBox->GetCount();
-    *pnCount = nCount > MAX_HISTORY ? MAX_HISTORY : nCount;
-    for (int i = 0; i < *pnCount; ++i)
-        pastr[i] = pBox->GetItem(i);
+    *history.pnCount = nCount > MAX_HISTORY ? MAX_HISTORY : nCount;
+    for (int i = 0; i < *history.pnCount; ++i)
+        history.pastr[i] = pBox->GetItem(i);
 }
 
 void CQueryEngine::SyncHistoryLists() {
-    CopyToHistory(IDC_QUERY, m_astrNames, &m_nNames);
-    CopyToHistory(IDC_FINGER_SERVER, m_astrHosts, &m_nHosts);
-    CopyToHistory(IDC_WHOIS_SERVER, m_astrWhoisServers, &m_nWhoisServers);
-    CopyToHistory(IDC_PH_SERVER, m_astrPhServers, &m_nPhServers);
+    for (int nId : INPUT_BOX_IDS)
+        CopyToHistory(nId);
 }
 
 int CQueryEngine::GetActiveInputBox() {
-    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER}) {
+    for (int nId : INPUT_BOX_IDS) {
         if (InputBox(nId)->GetEditSel() != 0)
             return nId;
     }
@@ -205,16 +248,8 @@ void CQueryEngine::OnFinger() {
     }
 
     const bool bWholeHost = (query == "*");
-    QByteArray request = bWholeHost ? QByteArray() : query;
-    request.append("\r\n");
-    std::memcpy(m_szRequest, request.constData(), static_cast<std::size_t>(request.size()) + 1);
-
-    QByteArray header("\r\n\r\n<*>  Attempting FINGER to ");
-    if (!bWholeHost)
-        header.append(query).append('@');
-    header.append(host).append(", ").append(GetTimeStamp()).append("\r\n\r\n");
-    AppendTranscript(header);
-    RefreshTranscript();
+    SetRequestLine(bWholeHost ? QByteArray() : query);
+    WriteRequestHeader(QueryTypeOf(EQueryKind::Finger), bWholeHost ? host : query + '@' + host);
 
     StartSocketRequest(host, "finger", 0, &m_bFingerBusy,
                        "Stream connect attempt failed - Check Host Name or IP Address");
@@ -298,19 +333,15 @@ void CQueryEngine::EndSocketRequest() {
 }
 
 void CQueryEngine::OnCancelAction() {
-    const char* pszLine = nullptr;
-    BOOL* pbBusy = nullptr;
-    if (m_bFingerBusy) {
-        pbBusy = &m_bFingerBusy;
-        pszLine = "<*>  Finger query cancelled.\r\n\r\n";
-    } else if (m_bWhoisBusy) {
-        pbBusy = &m_bWhoisBusy;
-        pszLine = "<*>  Whois query cancelled.\r\n\r\n";
-    } else if (m_bPhBusy) {
-        pbBusy = &m_bPhBusy;
-        pszLine = "<*>  Ph query cancelled.\r\n\r\n";
+    // The socket request first; only when none runs, a ping, and only then a DNS lookup.
+    const QueryType* pType = nullptr;
+    for (const QueryType& type : QUERY_TYPES) {
+        if (type.bSocket && IsBusy(type)) {
+            pType = &type;
+            break;
+        }
     }
-    if (pbBusy == nullptr) {
+    if (pType == nullptr) {
         if (m_bPingBusy) {
             m_bPingBusy = FALSE;
             OnQueryStateChanged();
@@ -321,28 +352,33 @@ void CQueryEngine::OnCancelAction() {
     }
     FlushReplyLine();
     EndSocketRequest();
-    *pbBusy = FALSE;
-    AppendTranscript(pszLine);
+    this->*pType->pbBusy = FALSE;
+    AppendTranscript(pType->pszCancelLine);
     RefreshTranscript();
     OnQueryStateChanged();
 }
 
 // ---- enabling
 
+void CQueryEngine::EnableQueryCommand(const QueryType& type, CCmdUI* pCmdUI) {
+    // The socket queries share the one socket; the others run beside it, one of each at a time.
+    pCmdUI->Enable(type.bSocket ? !IsSocketBusy() : !IsBusy(type));
+}
+
 void CQueryEngine::OnUpdateFinger(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!IsSocketBusy());
+    EnableQueryCommand(QueryTypeOf(EQueryKind::Finger), pCmdUI);
 }
 void CQueryEngine::OnUpdateWhois(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!IsSocketBusy());
+    EnableQueryCommand(QueryTypeOf(EQueryKind::Whois), pCmdUI);
 }
 void CQueryEngine::OnUpdatePh(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!IsSocketBusy());
+    EnableQueryCommand(QueryTypeOf(EQueryKind::Ph), pCmdUI);
 }
 void CQueryEngine::OnUpdateDnsLookup(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!m_bDnsBusy);
+    EnableQueryCommand(QueryTypeOf(EQueryKind::DnsLookup), pCmdUI);
 }
 void CQueryEngine::OnUpdatePing(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!m_bPingBusy);
+    EnableQueryCommand(QueryTypeOf(EQueryKind::Ping), pCmdUI);
 }
 
 // ---- reply lines

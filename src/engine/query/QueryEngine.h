@@ -9,12 +9,14 @@
 #include "platform/CommandIds.h"
 #include "platform/Msg.h"
 #include "query/IcmpLibraryLocation.h"
+#include "query/QueryTypes.h"
 
 #include <QByteArray>
 #include <QString>
 
 class CInputBox;
 class CStreamSocket;
+struct QueryType;
 class QObject;
 class QWidget;
 
@@ -65,8 +67,16 @@ public:
     void RefreshTranscript();
     static const char* GetTimeStamp();
 
-    bool IsSocketBusy() const { return m_bFingerBusy || m_bWhoisBusy || m_bPhBusy; }
-    bool IsAnyQueryBusy() const { return IsSocketBusy() || m_bDnsBusy || m_bPingBusy; }
+    bool IsSocketBusy() const;
+    bool IsAnyQueryBusy() const;
+    bool IsBusy(const QueryType& type) const { return (this->*type.pbBusy) != FALSE; }
+
+    // A history list's array and count, by the id of its input box.
+    struct HistoryArray {
+        QString* pastr;
+        int* pnCount;
+    };
+    HistoryArray HistoryOf(int nBoxId);
 
     // Query state, in the order of the data model.
     CStreamSocket* m_pSocket = nullptr;
@@ -122,6 +132,11 @@ protected:
     // Shows a reply line that the server left without its line end, so nothing received is lost.
     void FlushReplyLine();
     void AppendTranscript(const QByteArray& data);
+    // "<*>  Attempting " with the type's header words, the target, the time stamp, and shown.
+    void WriteRequestHeader(const QueryType& type, const QByteArray& target);
+    // The line sent once connected: the text and its CR LF (checked to fit before).
+    void SetRequestLine(const QByteArray& text);
+    void EnableQueryCommand(const QueryType& type, CCmdUI* pCmdUI);
     void ClearSocketBusy();
 
 private:
@@ -132,7 +147,7 @@ private:
     bool TakeLookupHost(int nActiveBox, QByteArray* pHost);
     void CancelDnsLookup();
     const char* PhTypePrefix();
-    void CopyToHistory(int nId, QString* pastr, int* pnCount);
+    void CopyToHistory(int nId);
     void AddToList(int nId, const QString& strText);
     bool StartSocketRequest(const QByteArray& host, const char* pszService, int nPort, BOOL* pbBusy,
                             const char* pszConnectFailed);

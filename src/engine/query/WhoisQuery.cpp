@@ -3,8 +3,6 @@
 #include "platform/MessageBox.h"
 #include "query/QueryEngine.h"
 
-#include <cstring>
-
 void CQueryEngine::OnWhois() {
     if (IsSocketBusy())
         return;
@@ -27,14 +25,8 @@ void CQueryEngine::OnWhois() {
         return;
     }
 
-    QByteArray header("\r\n\r\n<*>  Attempting WHOIS (Query=");
-    header.append(query).append(") on server ").append(server);
-    header.append(", ").append(GetTimeStamp()).append("\r\n\r\n");
-    AppendTranscript(header);
-    RefreshTranscript();
-
-    const QByteArray request = query + "\r\n";
-    std::memcpy(m_szRequest, request.constData(), static_cast<std::size_t>(request.size()) + 1);
+    WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), query + ") on server " + server);
+    SetRequestLine(query);
 
     StartSocketRequest(server, nullptr, WHOIS_PORT, &m_bWhoisBusy,
                        "Stream connect attempt failed - Check Host Name or IP Address");

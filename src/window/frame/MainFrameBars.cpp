@@ -173,7 +173,7 @@ bool CMainFrame::CreateInputBar() {
     m_wndInputBar = new CControlBar(ID_INPUT_BAR, QStringLiteral("Query Input"), this);
     m_pInputBar = new CInputBar();
     m_wndInputBar->addWidget(m_pInputBar);
-    for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+    for (int nId : INPUT_BOX_IDS)
         m_boxes[nId] = std::make_unique<CComboInputBox>(m_pInputBar->Combo(nId));
     return true;
 }

@@ -4,29 +4,24 @@
 #include "frame/MainFrame.h"
 
 #include "platform/MessageBox.h"
-#include "query/DefaultServers.h"
 #include "query/InputBox.h"
 #include "settings/BarState.h"
 #include "settings/PreferencesDlg.h"
 #include "settings/WindowPlacement.h"
 #include "store/AppProfile.h"
 #include "store/Profile.h"
+#include "store/ProfileKeys.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"
 
 namespace {
 
-const char* const ENTRIES_KEY = "Entries";
-const char* const PREFERENCES_SECTION = "Preferences";
-
-// The boxes in the order the commands visit them.
-const int INPUT_BOXES[] = {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER};
-
 // Reads a list's stored entries into its box and its history array; the count is what
 // "Entries" says, up to MAX_HISTORY, even where entries are missing.
 void LoadHistoryList(const CProfile& profile, const QString& strSection, CInputBox* pBox,
                      QString* pastr, int* pnCount) {
-    const int nEntries = profile.GetProfileInt(strSection, ENTRIES_KEY, 0);
+    const QString strEntriesKey = QString::fromLatin1(profile_keys::HISTORY_ENTRIES);
+    const int nEntries = profile.GetProfileInt(strSection, strEntriesKey, 0);
     if (nEntries < 1)
         return;
     *pnCount = nEntries > MAX_HISTORY ? MAX_HISTORY : nEntries;
@@ -43,7 +38,8 @@ void LoadHistoryList(const CProfile& profile, const QString& strSection, CInputB
 void SaveHistoryList(CProfile& profile, const QString& strSection, const QString* pastr,
                      int nCount) {
     const int nEntries = nCount > MAX_HISTORY ? MAX_HISTORY : nCount < 0 ? 0 : nCount;
-    profile.WriteProfileInt(strSection, ENTRIES_KEY, nEntries);
+    profile.WriteProfileInt(strSection, QString::fromLatin1(profile_keys::HISTORY_ENTRIES),
+                            nEntries);
     for (int i = 0; i < nEntries; ++i)
         profile.WriteProfileString(strSection, QString::number(i), pastr[i]);
 }
@@ -51,45 +47,51 @@ void SaveHistoryList(CProfile& profile, const QString& strSection, const QString
 } // namespace
 
 void CMainFrame::LoadHistoryAndPreferences() {
+    using namespace profile_keys;
     const CProfile& profile = AfxGetProfile();
 
-    LoadHistoryList(profile, "Hosts", InputBox(IDC_FINGER_SERVER), m_astrHosts, &m_nHosts);
-    if (!m_astrHosts[0].isEmpty())
-        InputBox(IDC_FINGER_SERVER)->SetText(m_astrHosts[0]);
-    LoadHistoryList(profile, "Names", InputBox(IDC_QUERY), m_astrNames, &m_nNames);
-    if (!m_astrNames[0].isEmpty())
-        InputBox(IDC_QUERY)->SetText(m_astrNames[0]);
+    for (const HistoryList& list : HISTORY_LISTS) {
+        const HistoryArray history = HistoryOf(list.nBoxId);
+        CInputBox* pBox = InputBox(list.nBoxId);
+        // The server boxes show their default whatever their lists hold.
+        if (list.nBoxId == IDC_WHOIS_SERVER) {
+            m_strDefaultWhoisServer = GetProfileString(profile, DEFAULT_WHOIS);
+            pBox->SetText(m_strDefaultWhoisServer);
+        } else if (list.nBoxId == IDC_PH_SERVER) {
+            m_strDefaultPhServer = GetProfileString(profile, DEFAULT_PH);
+            pBox->SetText(m_strDefaultPhServer);
+        }
+        LoadHistoryList(profile, QString::fromLatin1(list.pszSection), pBox, history.pastr,
+                        history.pnCount);
+        // Query and Finger Server show their first stored entry.
+        if ((list.nBoxId == IDC_FINGER_SERVER || list.nBoxId == IDC_QUERY) &&
+            !history.pastr[0].isEmpty())
+            pBox->SetText(history.pastr[0]);
+    }
 
-    // The server boxes show their default whatever their lists hold.
-    m_strDefaultWhoisServer =
-        profile.GetProfileString("WhoisServers", "DefaultWhoisServer", DEFAULT_WHOIS_SERVER);
-    InputBox(IDC_WHOIS_SERVER)->SetText(m_strDefaultWhoisServer);
-    LoadHistoryList(profile, "WhoisServers", InputBox(IDC_WHOIS_SERVER), m_astrWhoisServers,
-                    &m_nWhoisServers);
-    m_strDefaultPhServer =
-        profile.GetProfileString("PhServers", "DefaultPhServer", DEFAULT_PH_SERVER);
-    InputBox(IDC_PH_SERVER)->SetText(m_strDefaultPhServer);
-    LoadHistoryList(profile, "PhServers", InputBox(IDC_PH_SERVER), m_astrPhServers, &m_nPhServers);
-
-    m_bClearScreen = profile.GetProfileInt(PREFERENCES_SECTION, "ClearScreen", 0);
-    m_bRememberWindow = profile.GetProfileInt(PREFERENCES_SECTION, "RememberWindow", 0);
-    m_bRememberToolbar = profile.GetProfileInt(PREFERENCES_SECTION, "RememberToolbar", 0);
+    m_bClearScreen = GetProfileInt(profile, CLEAR_SCREEN);
+    m_bRememberWindow = GetProfileInt(profile, REMEMBER_WINDOW);
+    m_bRememberToolbar = GetProfileInt(profile, REMEMBER_TOOLBAR);
 }
 
 void CMainFrame::SaveHistoryAndPreferences() {
+    using namespace profile_keys;
     CProfile& profile = AfxGetProfile();
-    SaveHistoryList(profile, "Hosts", m_astrHosts, m_nHosts);
-    SaveHistoryList(profile, "Names", m_astrNames, m_nNames);
-    // The defaults are written back under the keys that are read, so whoever opens the file sees
-    // where to change them.
-    SaveHistoryList(profile, "WhoisServers", m_astrWhoisServers, m_nWhoisServers);
-    profile.WriteProfileString("WhoisServers", "DefaultWhoisServer", m_strDefaultWhoisServer);
-    SaveHistoryList(profile, "PhServers", m_astrPhServers, m_nPhServers);
-    profile.WriteProfileString("PhServers", "DefaultPhServer", m_strDefaultPhServer);
+    for (const HistoryList& list : HISTORY_LISTS) {
+        const HistoryArray history = HistoryOf(list.nBoxId);
+        SaveHistoryList(profile, QString::fromLatin1(list.pszSection), history.pastr,
+                        *history.pnCount);
+        // The defaults are written back under the keys that are read, so whoever opens the file
+        // sees where to change them.
+        if (list.nBoxId == IDC_WHOIS_SERVER)
+            WriteProfileString(profile, DEFAULT_WHOIS, m_strDefaultWhoisServer);
+        else if (list.nBoxId == IDC_PH_SERVER)
+            WriteProfileString(profile, DEFAULT_PH, m_strDefaultPhServer);
+    }
 
-    profile.WriteProfileInt(PREFERENCES_SECTION, "ClearScreen", m_bClearScreen);
-    profile.WriteProfileInt(PREFERENCES_SECTION, "RememberWindow", m_bRememberWindow);
-    profile.WriteProfileInt(PREFERENCES_SECTION, "RememberToolbar", m_bRememberToolbar);
+    WriteProfileInt(profile, CLEAR_SCREEN, m_bClearScreen);
+    WriteProfileInt(profile, REMEMBER_WINDOW, m_bRememberWindow);
+    WriteProfileInt(profile, REMEMBER_TOOLBAR, m_bRememberToolbar);
 }
 
 void CMainFrame::OnSaveOptions() {
@@ -121,7 +123,7 @@ void CMainFrame::OnClearHistory() {
 }
 
 void CMainFrame::OnRemoveEntry() {
-    for (int nId : INPUT_BOXES) {
+    for (int nId : INPUT_BOX_IDS) {
         CInputBox* pBox = InputBox(nId);
         if (pBox->GetEditSel() == 0)
             continue;
@@ -135,7 +137,7 @@ void CMainFrame::OnRemoveEntry() {
 }
 
 void CMainFrame::OnDelete() {
-    for (int nId : INPUT_BOXES)
+    for (int nId : INPUT_BOX_IDS)
         InputBox(nId)->ClearSelection();
 }
 

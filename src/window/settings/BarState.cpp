@@ -2,16 +2,17 @@
 
 #include "store/AppProfile.h"
 #include "store/Profile.h"
+#include "store/ProfileKeys.h"
 
 #include <QMainWindow>
 #include <QStatusBar>
 
-const char* const BAR_STATE_SECTION = "General";
+const char* const BAR_STATE_SECTION = profile_keys::BAR_STATE_SECTION;
 
 namespace {
-const char* const BAR_STATE_KEY = "BarState";
+const QString BAR_STATE_KEY = QString::fromLatin1(profile_keys::BAR_STATE.pszKey);
 // The window's own state leaves the status bar out.
-const char* const STATUS_BAR_KEY = "StatusBar";
+const QString STATUS_BAR_KEY = QString::fromLatin1(profile_keys::STATUS_BAR.pszKey);
 } // namespace
 
 void SaveBarState(const QMainWindow* pFrame, const QString& strSection) {
@@ -29,7 +30,8 @@ bool LoadBarState(QMainWindow* pFrame, const QString& strSection) {
         QByteArray::fromBase64Encoding(strText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || !pFrame->restoreState(*decoded))
         return false;
-    pFrame->statusBar()->setVisible(AfxGetProfile().GetProfileInt(strSection, STATUS_BAR_KEY, 1) !=
-                                    0);
+    pFrame->statusBar()->setVisible(
+        AfxGetProfile().GetProfileInt(strSection, STATUS_BAR_KEY,
+                                      profile_keys::STATUS_BAR.nDefault) != 0);
     return true;
 }

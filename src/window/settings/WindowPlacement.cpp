@@ -2,6 +2,7 @@
 
 #include "store/AppProfile.h"
 #include "store/Profile.h"
+#include "store/ProfileKeys.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,8 +12,6 @@
 
 namespace {
 
-const char* const SETTINGS_SECTION = "Settings";
-const char* const WINDOW_POS_KEY = "WindowPos";
 constexpr int WINDOW_POS_FIELDS = 10;
 
 bool IsSpace(char c) {
@@ -111,15 +110,14 @@ bool ParseWindowPos(const QString& strText, WINDOWPLACEMENT* pwp) {
 }
 
 BOOL ReadWindowPlacement(WINDOWPLACEMENT* pwp) {
-    const QString strText =
-        AfxGetProfile().GetProfileString(SETTINGS_SECTION, WINDOW_POS_KEY, QString());
+    const QString strText = GetProfileString(AfxGetProfile(), profile_keys::WINDOW_POS);
     if (strText.isEmpty())
         return FALSE;
     return ParseWindowPos(strText, pwp) ? TRUE : FALSE;
 }
 
 void WriteWindowPlacement(const WINDOWPLACEMENT* pwp) {
-    AfxGetProfile().WriteProfileString(SETTINGS_SECTION, WINDOW_POS_KEY, FormatWindowPos(*pwp));
+    WriteProfileString(AfxGetProfile(), profile_keys::WINDOW_POS, FormatWindowPos(*pwp));
 }
 
 BOOL GetWindowPlacement(const QWidget* pWindow, WINDOWPLACEMENT* pwp) {

@@ -2,28 +2,41 @@
 
 #include "store/AppProfile.h"
 #include "store/Profile.h"
+#include "store/ProfileKeys.h"
+
+namespace {
+QString Key(const ProfileIntKey& key) {
+    return QString::fromLatin1(key.pszKey);
+}
+} // namespace
 
 void ReadProfileFont(const CProfile& profile, const QString& strSection, LOGFONT* plf) {
-    plf->lfHeight = profile.GetProfileInt(strSection, "Height", 14);
+    using namespace profile_keys;
+    auto readInt = [&](const ProfileIntKey& key) {
+        return profile.GetProfileInt(strSection, Key(key), key.nDefault);
+    };
+    plf->lfHeight = readInt(FONT_HEIGHT);
     if (plf->lfHeight == 0)
         return;
-    plf->lfWeight = profile.GetProfileInt(strSection, "Weight", 0);
+    plf->lfWeight = readInt(FONT_WEIGHT);
     // The one-byte fields keep the low byte of what is stored.
-    plf->lfItalic = static_cast<std::uint8_t>(profile.GetProfileInt(strSection, "Italic", 0));
-    plf->lfUnderline = static_cast<std::uint8_t>(profile.GetProfileInt(strSection, "Underline", 0));
-    plf->lfPitchAndFamily =
-        static_cast<std::uint8_t>(profile.GetProfileInt(strSection, "PitchAndFamily", 0));
+    plf->lfItalic = static_cast<std::uint8_t>(readInt(FONT_ITALIC));
+    plf->lfUnderline = static_cast<std::uint8_t>(readInt(FONT_UNDERLINE));
+    plf->lfPitchAndFamily = static_cast<std::uint8_t>(readInt(FONT_PITCH_AND_FAMILY));
     SetFaceName(plf,
-                profile.GetProfileString(strSection, "FaceName", QStringLiteral("Courier New")));
+                profile.GetProfileString(strSection, QString::fromLatin1(FONT_FACE_NAME.pszKey),
+                                         QString::fromLatin1(FONT_FACE_NAME.pszDefault)));
 }
 
 void WriteProfileFont(CProfile& profile, const QString& strSection, const LOGFONT* plf) {
-    profile.WriteProfileInt(strSection, "Height", plf->lfHeight);
-    profile.WriteProfileInt(strSection, "Weight", plf->lfWeight);
-    profile.WriteProfileInt(strSection, "Italic", plf->lfItalic);
-    profile.WriteProfileInt(strSection, "Underline", plf->lfUnderline);
-    profile.WriteProfileInt(strSection, "PitchAndFamily", plf->lfPitchAndFamily);
-    profile.WriteProfileString(strSection, "FaceName", FaceName(*plf));
+    using namespace profile_keys;
+    profile.WriteProfileInt(strSection, Key(FONT_HEIGHT), plf->lfHeight);
+    profile.WriteProfileInt(strSection, Key(FONT_WEIGHT), plf->lfWeight);
+    profile.WriteProfileInt(strSection, Key(FONT_ITALIC), plf->lfItalic);
+    profile.WriteProfileInt(strSection, Key(FONT_UNDERLINE), plf->lfUnderline);
+    profile.WriteProfileInt(strSection, Key(FONT_PITCH_AND_FAMILY), plf->lfPitchAndFamily);
+    profile.WriteProfileString(strSection, QString::fromLatin1(FONT_FACE_NAME.pszKey),
+                               FaceName(*plf));
 }
 
 void ReadProfileFont(const QString& strSection, LOGFONT* plf) {

@@ -2,6 +2,7 @@
 
 #include "platform/CommandIds.h"
 #include "platform/MessageBox.h"
+#include "store/ProfileKeys.h"
 #include "ui/ModalDialog.h"
 #include "view/FindDialog.h"
 #include "view/PrintPlainText.h"
@@ -36,7 +37,7 @@ const char* const STARTUP_TEXT =
     "\r\n"
     "\r\n";
 
-const char* const FONT_SECTION = "Font";
+const char* const FONT_SECTION = profile_keys::FONT_SECTION;
 
 namespace {
 constexpr qsizetype TAIL_BYTES = 16;

@@ -1,0 +1,54 @@
+#pragma once
+// The query types, one row each: what the command is called in the menu's command ids and on the
+// command line, the flag that says it runs, the line Cancel Action writes, the words of its
+// request header, the box that names its server and the default server. Cancel Action, the
+// enabling, the command line's usage text and its dispatch all read this table, so a new query
+// type is a new row and the source file of its command.
+
+#include "platform/Msg.h"
+
+class CQueryEngine;
+struct ProfileStringKey;
+
+enum class EQueryKind { Finger, Whois, Ph, DnsLookup, Ping };
+
+struct QueryType {
+    EQueryKind eKind;
+    unsigned nCommandId;
+    // The engine's flag that is set while a query of this type runs.
+    BOOL CQueryEngine::*pbBusy;
+    void (CQueryEngine::*pfnCommand)();
+    // Whether the query runs over the one stream socket (so it excludes the other socket queries).
+    bool bSocket;
+    // What Cancel Action writes when it stops this query; nullptr when it writes nothing here.
+    const char* pszCancelLine;
+    // The header's words after "<*>  Attempting ".
+    const char* pszHeaderWords;
+    // How the status bar names a running query of this type.
+    const char* pszRunningName;
+    // The command line's name and the word its usage shows for the text it takes.
+    const char* pszCliName;
+    const char* pszCliArgument;
+    bool bCliNeedsArgument;
+    // The input box with the server, 0 for the queries that take a host from the box in use.
+    int nServerBox;
+    // The profile key of the default server, or nullptr when an empty box is refused.
+    const ProfileStringKey* pDefaultServer;
+    bool bTakesPhType;
+};
+
+// In the order of the menu and of the command line's usage.
+extern const QueryType QUERY_TYPES[5];
+
+const QueryType& QueryTypeOf(EQueryKind eKind);
+// The row of a command-line name, or nullptr.
+const QueryType* FindQueryType(const char* pszCliName);
+
+// The Ph query types: the input bar's radio button, the command line's name and the text that
+// leads the query. In the order the buttons are examined; Command sends the query as typed.
+struct PhQueryType {
+    int nButtonId;
+    const char* pszCliName;
+    const char* pszPrefix;
+};
+extern const PhQueryType PH_QUERY_TYPES[4];
