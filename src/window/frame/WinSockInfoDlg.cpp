@@ -1,10 +1,9 @@
 #include "frame/WinSockInfoDlg.h"
 
 #include "platform/MessageBox.h"
-#include "ui/DialogUnits.h"
+#include "ui/DialogTemplate.h"
 #include "ui/ModalDialog.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -12,26 +11,21 @@
 
 namespace {
 
-struct ControlTemplate {
-    int nId; // 0 for a label
-    const char* pszKind;
-    const char* pszText;
-    int nX, nY, nWidth, nHeight;
-};
+using K = EControlKind;
 
 // Controls in template order; positions and sizes in dialog units.
-const ControlTemplate WINSOCK_INFO_TEMPLATE[] = {
-    {IDOK, "default", "OK", 170, 5, 50, 14},
-    {IDC_WINSOCK_VERSION, "field", nullptr, 7, 25, 215, 13},
-    {0, "label", "Version:", 7, 15, 105, 8},
-    {IDC_WINSOCK_DESCRIPTION, "field", nullptr, 7, 52, 215, 13},
-    {0, "label", "Description:", 7, 42, 105, 8},
-    {IDC_WINSOCK_STATUS, "field", nullptr, 7, 78, 215, 13},
-    {0, "label", "System Status:", 7, 68, 105, 8},
-    {IDC_WINSOCK_MAX_SOCKETS, "field", nullptr, 7, 104, 108, 13},
-    {0, "label", "Maximum sockets per process:", 6, 94, 105, 8},
-    {IDC_WINSOCK_MAX_UDP_DG, "field", nullptr, 118, 104, 105, 13},
-    {0, "label", "Maximum datagram packet size:", 118, 94, 105, 8},
+const DialogControl WINSOCK_INFO_CONTROLS[] = {
+    {IDOK, K::DefaultButton, "OK", 170, 5, 50, 14},
+    {IDC_WINSOCK_VERSION, K::Field, nullptr, 7, 25, 215, 13},
+    {0, K::Label, "Version:", 7, 15, 105, 8},
+    {IDC_WINSOCK_DESCRIPTION, K::Field, nullptr, 7, 52, 215, 13},
+    {0, K::Label, "Description:", 7, 42, 105, 8},
+    {IDC_WINSOCK_STATUS, K::Field, nullptr, 7, 78, 215, 13},
+    {0, K::Label, "System Status:", 7, 68, 105, 8},
+    {IDC_WINSOCK_MAX_SOCKETS, K::Field, nullptr, 7, 104, 108, 13},
+    {0, K::Label, "Maximum sockets per process:", 6, 94, 105, 8},
+    {IDC_WINSOCK_MAX_UDP_DG, K::Field, nullptr, 118, 104, 105, 13},
+    {0, K::Label, "Maximum datagram packet size:", 118, 94, 105, 8},
 };
 constexpr int TEMPLATE_WIDTH = 232;
 constexpr int TEMPLATE_HEIGHT = 126;
@@ -50,32 +44,9 @@ CWinSockInfoDlg::CWinSockInfoDlg(const WSADATA& wsaData, QWidget* pParent)
     setWindowTitle(QStringLiteral("The Wendrel/32 : WinSock.DLL Information"));
     setObjectName(QString::number(IDD_WINSOCK_INFO));
     const CDialogUnits units(font());
-    for (const ControlTemplate& control : WINSOCK_INFO_TEMPLATE) {
-        const QString strKind = QString::fromLatin1(control.pszKind);
-        const QRect rect = units.Rect(control.nX, control.nY, control.nWidth, control.nHeight);
-        QWidget* pWidget = nullptr;
-        if (strKind == QLatin1String("label")) {
-            pWidget = new QLabel(QString::fromLatin1(control.pszText), this);
-        } else if (strKind == QLatin1String("field")) {
-            auto* pField = new QLineEdit(this);
-            // Selectable and copyable, not editable; a long text scrolls within the field.
-            pField->setReadOnly(true);
-            pWidget = pField;
-        } else {
-            auto* pButton = new QPushButton(QString::fromLatin1(control.pszText), this);
-            pButton->setDefault(true);
-            connect(pButton, &QAbstractButton::clicked, this, &QDialog::accept);
-            pWidget = pButton;
-        }
-        // A control whose text needs more room in this font than its template box gets it.
-        const int nWidth = strKind == QLatin1String("field")
-                               ? rect.width()
-                               : std::max(rect.width(), pWidget->sizeHint().width());
-        pWidget->setGeometry(rect.x(), rect.y(), nWidth,
-                             std::max(rect.height(), pWidget->sizeHint().height()));
-        if (control.nId != 0)
-            pWidget->setObjectName(QString::number(control.nId));
-    }
+    CreateDialogControls(this, units, MakeDialogTemplate(WINSOCK_INFO_CONTROLS, true));
+    connect(findChild<QPushButton*>(QString::number(IDOK)), &QAbstractButton::clicked, this,
+            &QDialog::accept);
     setFixedSize(std::max(units.X(TEMPLATE_WIDTH), childrenRect().right() + units.X(7)),
                  std::max(units.Y(TEMPLATE_HEIGHT), childrenRect().bottom() + units.Y(7)));
 }

@@ -1,0 +1,97 @@
+#include "ui/DialogTemplate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace {
+
+QWidget* CreateControl(QWidget* pParent, const DialogControl& control) {
+    const QString strText = QString::fromLatin1(control.pszText);
+    switch (control.eKind) {
+    case EControlKind::Label:
+        return new QLabel(strText, pParent);
+    case EControlKind::Group:
+        return new QGroupBox(strText, pParent);
+    case EControlKind::Combo:
+        return new QComboBox(pParent);
+    case EControlKind::Radio:
+        return new QRadioButton(strText, pParent);
+    case EControlKind::Check:
+        return new QCheckBox(strText, pParent);
+    case EControlKind::Field: {
+        auto* pField = new QLineEdit(pParent);
+        // Selectable and copyable, not editable; a long text scrolls within the field.
+        pField->setReadOnly(true);
+        return pField;
+    }
+    case EControlKind::Button:
+    case EControlKind::DefaultButton: {
+        auto* pButton = new QPushButton(strText, pParent);
+        pButton->setDefault(control.eKind == EControlKind::DefaultButton);
+        pButton->setAutoDefault(false);
+        return pButton;
+    }
+    }
+    return new QWidget(pParent);
+}
+
+QRect PlaceControl(const QWidget* pWidget, const DialogControl& control, const CDialogUnits& units,
+                   bool bGrowToText) {
+    const QRect rect = units.Rect(control.nX, control.nY, control.nWidth, control.nHeight);
+    const QSize hint = pWidget->sizeHint();
+    switch (control.eKind) {
+    case EControlKind::Combo:
+        // The template height is that of the open list; the box keeps its own height.
+        return {rect.x(), rect.y(), rect.width(), hint.height()};
+    case EControlKind::Radio:
+        return {rect.x(), rect.y(), rect.width() + units.X(10),
+                std::max(rect.height(), hint.height() - 4)};
+    case EControlKind::Field:
+        return {rect.x(), rect.y(), rect.width(), std::max(rect.height(), hint.height())};
+    default:
+        if (!bGrowToText)
+            return rect;
+        // A text that needs more room in this font than its template box gets it.
+        return {rect.x(), rect.y(), std::max(rect.width(), hint.width()),
+                std::max(rect.height(), hint.height())};
+    }
+}
+
+} // namespace
+
+std::vector<QWidget*> CreateDialogControls(QWidget* pParent, const CDialogUnits& units,
+                                           const DialogTemplate& dialog,
+                                           const PrepareControl& prepare) {
+    std::vector<QWidget*> widgets;
+    QWidget* pPrevious = nullptr;
+    for (std::size_t i = 0; i < dialog.nCount; ++i) {
+        const DialogControl& control = dialog.pControls[i];
+        QWidget* pWidget = CreateControl(pParent, control);
+        if (control.nId != 0)
+            pWidget->setObjectName(QString::number(control.nId));
+        if (control.pszTip != nullptr)
+            pWidget->setToolTip(QString::fromLatin1(control.pszTip));
+        if (control.pszPrompt != nullptr) {
+            pWidget->setStatusTip(QString::fromLatin1(control.pszPrompt));
+            pWidget->setWhatsThis(QString::fromLatin1(control.pszPrompt));
+        }
+        if (prepare)
+            prepare(pWidget, control);
+        pWidget->setGeometry(PlaceControl(pWidget, control, units, dialog.bGrowToText));
+        if (control.eKind == EControlKind::Group)
+            pWidget->lower();
+        if (control.nId != 0) {
+            if (pPrevious != nullptr)
+                QWidget::setTabOrder(pPrevious, pWidget);
+            pPrevious = pWidget;
+        }
+        widgets.push_back(pWidget);
+    }
+    return widgets;
+}
