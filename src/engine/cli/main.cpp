@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                      strError.toLocal8Bit().constData());
 
     WSADATA wsaData{};
-    const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
+    const bool bStarted = WSAStartup(WINSOCK_VERSION_1_1, &wsaData) == 0;
 
     int nResult = CLI_FAILED;
     {

@@ -34,7 +34,7 @@ int CStreamSocket::Open(const char* pszService) {
     if (m_hSocket != INVALID_SOCKET)
         return STREAM_BAD_STATE;
     Reset(TRUE);
-    if (!CreateWindow(m_pOwner))
+    if (!CreateWindow())
         return STREAM_NO_RESOURCE;
 
     int nResult = STREAM_OK;
@@ -136,7 +136,7 @@ int CStreamSocket::Accept(CStreamSocket* pNew) {
     if (pNew == nullptr || !m_bListening || pNew->m_hSocket != INVALID_SOCKET)
         return STREAM_BAD_STATE;
     pNew->Reset(TRUE);
-    if (!pNew->CreateWindow(pNew->m_pOwner))
+    if (!pNew->CreateWindow())
         return STREAM_NO_RESOURCE;
 
     int nResult = STREAM_OK;
@@ -345,7 +345,7 @@ int CStreamSocket::ReceiveBlock() {
     return 1;
 }
 
-bool CStreamSocket::CreateWindow(QObject* /*pParent*/) {
+bool CStreamSocket::CreateWindow() {
     // The window is the socket's alone (no Qt parent), so an owner that goes first cannot
     // take it along.
     try {

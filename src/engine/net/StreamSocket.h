@@ -69,7 +69,7 @@ private:
     // 1 when a block was queued, 0 when nothing was received, -1 when out of memory (a retry
     // is posted).
     int ReceiveBlock();
-    bool CreateWindow(QObject* pParent);
+    bool CreateWindow();
     void DestroyWindow();
     void PostOwner(int nEvent, LPARAM lParam);
     void PostSelf(LPARAM lParam);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr WORD VERSION_1_1 = 0x0101;
 // The largest UDP payload of an IPv4 datagram: 65535 less the IP and UDP headers.
 constexpr unsigned short MAX_UDP_DATAGRAM = 65507;
 constexpr const char* DESCRIPTION = "Wendrel WinSock layer over POSIX sockets";
@@ -47,7 +46,7 @@ template <std::size_t N> void CopyText(char (&szDest)[N], const std::string& str
 void FillData(WSADATA* pData, WORD wVersion) {
     std::memset(pData, 0, sizeof *pData);
     pData->wVersion = wVersion;
-    pData->wHighVersion = VERSION_1_1;
+    pData->wHighVersion = WINSOCK_VERSION_1_1;
     CopyText(pData->szDescription, DESCRIPTION);
     utsname uts{};
     std::string strStatus = "Running";
@@ -91,10 +90,10 @@ int WSAStartup(WORD wVersionRequested, WSADATA* lpWSAData) {
         return nError;
     if (lpWSAData == nullptr)
         return WSAEFAULT;
-    FillData(lpWSAData, VERSION_1_1);
+    FillData(lpWSAData, WINSOCK_VERSION_1_1);
     if (VersionBelow11(wVersionRequested))
         return WSAVERNOTSUPPORTED;
-    WORD wAnswer = VERSION_1_1;
+    WORD wAnswer = WINSOCK_VERSION_1_1;
     if (wstest::hooks::StartupVersion(&wAnswer))
         lpWSAData->wVersion = wAnswer;
     ++g_nStartups;

@@ -34,9 +34,8 @@ struct WSADATA {
     char* lpVendorInfo;
 };
 
-constexpr WORD MAKEWORD(unsigned lo, unsigned hi) {
-    return static_cast<WORD>((lo & 0xFF) | ((hi & 0xFF) << 8));
-}
+// The version this layer implements and the front ends ask for: 1.1, minor byte high.
+constexpr WORD WINSOCK_VERSION_1_1 = 0x0101;
 
 // Notification events of WSAAsyncSelect.
 constexpr long FD_READ = 0x01;

@@ -78,7 +78,8 @@ public:
     };
     HistoryArray HistoryOf(int nBoxId);
 
-    // Query state, in the order of the data model.
+    // Query state: the running request, the busy flags, the preferences, the history lists and
+    // the state of a DNS lookup.
     CStreamSocket* m_pSocket = nullptr;
     char m_szRequest[REQUEST_MAX] = {};
     char m_szReplyLine[REPLY_LINE_MAX + 1] = {};

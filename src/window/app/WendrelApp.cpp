@@ -9,7 +9,6 @@
 
 namespace {
 CWendrelApp* g_pApp = nullptr;
-constexpr WORD WINSOCK_VERSION_1_1 = 0x0101;
 
 // New and Open (their keys only) are not here: the program keeps no documents, so there is
 // nothing to open and no other document to start.

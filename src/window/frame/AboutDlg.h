@@ -1,5 +1,5 @@
 #pragma once
-// The About box (template 100): the program's icon, title, version and what it does.
+// The About box: the program's icon, title, version and what it does.
 
 #include <QDialog>
 

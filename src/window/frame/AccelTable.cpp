@@ -42,8 +42,3 @@ unsigned CAccelTable::Translate(int nKey, Qt::KeyboardModifiers modifiers) {
     }
     return 0;
 }
-
-const CAccelTable::SEntry* CAccelTable::Entries(int* pnCount) {
-    *pnCount = static_cast<int>(sizeof(ACCELERATORS) / sizeof(ACCELERATORS[0]));
-    return ACCELERATORS;
-}

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's accelerator keys (table 128): a key with its modifiers gives a command.
+// The main window's accelerator keys: a key with its modifiers gives a command.
 // The frame translates them before any control of the window sees the key.
 
 #include <Qt>
@@ -15,5 +15,4 @@ public:
     // The command of the key, or 0 when it is not an accelerator. Modifiers must match exactly;
     // the keypad flag does not count, so the keypad's Del and Ins work as the others do.
     static unsigned Translate(int nKey, Qt::KeyboardModifiers modifiers);
-    static const SEntry* Entries(int* pnCount);
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The WinSock information dialog (template 130): what the socket layer reported about itself
+// The WinSock information dialog: what the socket layer reported about itself
 // when the program started.
 
 #include "net/WinSock.h"

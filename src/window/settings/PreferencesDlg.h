@@ -1,5 +1,5 @@
 #pragma once
-// The Preferences dialog (template 135): three check boxes for the main frame's preference
+// The Preferences dialog: three check boxes for the main frame's preference
 // flags. It takes them from the document when it opens and gives them back to it on OK only.
 
 #include "platform/Msg.h"

@@ -6,5 +6,4 @@
 #include <QByteArray>
 #include <QString>
 
-bool IsValidUtf8(const char* pData, qsizetype nLength);
 QString DecodeTranscript(const char* pData, qsizetype nLength);
