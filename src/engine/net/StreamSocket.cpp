@@ -1,5 +1,6 @@
 #include "net/StreamSocket.h"
 
+#include "net/IdnName.h"
 #include "platform/MsgWindow.h"
 
 #include <cstdio>
@@ -106,7 +107,12 @@ int CStreamSocket::Connect(const char* pszHost, const char* pszService) {
     }
     addr.sin_addr.s_addr = ws::inet_addr(pszHost);
     if (addr.sin_addr.s_addr == INADDR_NONE) {
-        const hostent* pHost = ws::gethostbyname(pszHost);
+        QByteArray ascii;
+        if (!HostNameToAscii(pszHost, &ascii)) {
+            m_nLastError = WSAHOST_NOT_FOUND;
+            return STREAM_WSA_ERROR;
+        }
+        const hostent* pHost = ws::gethostbyname(ascii.constData());
         if (pHost == nullptr || pHost->h_addr_list == nullptr || pHost->h_addr_list[0] == nullptr) {
             m_nLastError = pHost == nullptr ? WSAGetLastError() : WSANO_DATA;
             return STREAM_WSA_ERROR;

@@ -1,6 +1,7 @@
 // The DNS Lookup command: a name or a dotted address from the box the user is working in,
 // looked up in the background; the answer arrives as WM_DNS_RESULT.
 
+#include "net/IdnName.h"
 #include "platform/MessageBox.h"
 #include "query/InputBox.h"
 #include "query/QueryEngine.h"
@@ -35,9 +36,13 @@ void CQueryEngine::OnDnsLookup() {
     WriteRequestHeader(QueryTypeOf(EQueryKind::DnsLookup), host);
 
     m_nLookupAddr = ws::inet_addr(m_szLookupHost);
+    QByteArray ascii;
     if (m_nLookupAddr == INADDR_NONE) {
-        m_hDnsRequest = WSAAsyncGetHostByName(EventTarget(), WM_DNS_RESULT, m_szLookupHost,
-                                              m_hostentBuf, MAXGETHOSTSTRUCT);
+        // A name libidn2 refuses is not asked at all; it fails like an unknown one.
+        m_hDnsRequest = HostNameToAscii(host, &ascii)
+                            ? WSAAsyncGetHostByName(EventTarget(), WM_DNS_RESULT, ascii.constData(),
+                                                    m_hostentBuf, MAXGETHOSTSTRUCT)
+                            : nullptr;
     } else {
         m_hDnsRequest = WSAAsyncGetHostByAddr(
             EventTarget(), WM_DNS_RESULT, reinterpret_cast<const char*>(&m_nLookupAddr),
@@ -64,7 +69,11 @@ LRESULT CQueryEngine::OnDnsResult(WPARAM, LPARAM lParam) {
             entry.h_addr_list[0] != nullptr) {
             in_addr addr{};
             std::memcpy(&addr, entry.h_addr_list[0], sizeof addr);
-            line = QByteArray("Host ").append(entry.h_name).append(" has IP address ");
+            line = QByteArray("Host ").append(entry.h_name);
+            const QByteArray unicode = HostNameToUnicode(entry.h_name);
+            if (!unicode.isEmpty())
+                line.append(" (").append(unicode).append(')');
+            line.append(" has IP address ");
             line.append(ws::inet_ntoa(addr));
             bFound = true;
         }

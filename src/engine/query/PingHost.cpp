@@ -1,5 +1,6 @@
 #include "query/PingHost.h"
 
+#include "net/IdnName.h"
 #include "net/WinSock.h"
 #include "query/IcmpLibrary.h"
 
@@ -9,7 +10,10 @@
 int PingHost(const char* pszHost, const CIcmpLibraryLocation& location) {
     in_addr_t nAddr = ws::inet_addr(pszHost);
     if (nAddr == INADDR_NONE) {
-        const hostent* pEntry = ws::gethostbyname(pszHost);
+        QByteArray ascii;
+        if (!HostNameToAscii(pszHost, &ascii))
+            return PING_UNRESOLVED;
+        const hostent* pEntry = ws::gethostbyname(ascii.constData());
         if (pEntry == nullptr || pEntry->h_addr_list == nullptr ||
             pEntry->h_addr_list[0] == nullptr)
             return PING_UNRESOLVED;

@@ -1,5 +1,6 @@
 // The Whois command: one query line to port 43 of the Whois server, the reply until it closes.
 
+#include "net/IdnName.h"
 #include "platform/MessageBox.h"
 #include "query/QueryEngine.h"
 
@@ -18,15 +19,16 @@ void CQueryEngine::OnWhois() {
         Message("You must provide text for the Whois query", MB_ICONINFORMATION);
         return;
     }
-    // The query and its line end must fit the request buffer.
+    // The query and its line end must fit the request buffer, in the form that is sent.
     const QByteArray query = m_strQuery.toUtf8();
-    if (query.size() >= REQUEST_MAX - 2) {
+    const QByteArray sent = WhoisQueryToAscii(query);
+    if (sent.size() >= REQUEST_MAX - 2) {
         Message("Whois query is too long", MB_ICONINFORMATION);
         return;
     }
 
     WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), query + ") on server " + server);
-    SetRequestLine(query);
+    SetRequestLine(sent);
 
     StartSocketRequest(server, nullptr, WHOIS_PORT, &m_bWhoisBusy,
                        "Stream connect attempt failed - Check Host Name or IP Address");
