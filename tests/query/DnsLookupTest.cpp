@@ -6,6 +6,7 @@
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -79,6 +80,46 @@ TEST_F(DnsLookupTest, ActiveInputTextIsTheBoxWithTheCaretPastItsStart) {
         for (int nBox : BOXES)
             Edit(nBox)->setCursorPosition(0);
         c.place();
+        QString strText = QStringLiteral("left over");
+        m_pFrame->GetActiveInputText(strText);
+        EXPECT_EQ(strText, c.strExpected);
+    }
+}
+
+TEST_F(DnsLookupTest, TheBoxInUseIsTheOneWithTheFocusOrThatHadItLast) {
+    m_pFrame->show();
+    QApplication::setActiveWindow(m_pFrame.get());
+    QWidget* pTranscript = m_pFrame->GetTranscriptView();
+    struct Case {
+        const char* pszWhat;
+        QString strQuery, strFinger;
+        int nFocusFirst; // the box given the focus, then maybe the transcript
+        bool bThenTranscript;
+        QString strExpected;
+    };
+    const Case cases[] = {
+        // Text typed into Query before is not what the user now works on.
+        {"focus in Finger Server", "jsmith", "localhost", IDC_FINGER_SERVER, false, "localhost"},
+        // An empty box with the focus is the box in use: nothing to look up, whatever the
+        // other boxes hold (the Whois box shows its default with the caret past its start).
+        {"focus in an empty Finger Server", "jsmith", "", IDC_FINGER_SERVER, false, ""},
+        {"focus moved on from Finger Server", "jsmith", "localhost", IDC_FINGER_SERVER, true,
+         "localhost"},
+        // The box that had the focus last is empty: the caret rule decides.
+        {"focus moved on from an empty box", "jsmith", "", IDC_FINGER_SERVER, true, "jsmith"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        WorkIn(IDC_QUERY, c.strQuery);
+        Type(IDC_FINGER_SERVER, c.strFinger);
+        Edit(IDC_WHOIS_SERVER)->end(false);
+        m_pFrame->InputBar()->Combo(c.nFocusFirst)->setFocus();
+        ASSERT_TRUE(
+            WaitFor([&] { return m_pFrame->InputBar()->Combo(c.nFocusFirst)->hasFocus(); }));
+        if (c.bThenTranscript) {
+            pTranscript->setFocus();
+            ASSERT_TRUE(WaitFor([&] { return pTranscript->hasFocus(); }));
+        }
         QString strText = QStringLiteral("left over");
         m_pFrame->GetActiveInputText(strText);
         EXPECT_EQ(strText, c.strExpected);

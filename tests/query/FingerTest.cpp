@@ -61,6 +61,21 @@ TEST_F(FingerTest, RequestBytesAndHeaderFollowTheQuery) {
     }
 }
 
+TEST_F(FingerTest, ServerNamesAreTrimmedAndQueriesSentAsTyped) {
+    StartServer({"ok\r\n"});
+    Type(IDC_QUERY, QStringLiteral(" alice "));
+    Type(IDC_FINGER_SERVER, QStringLiteral(" 127.0.0.1 \t"));
+    m_pFrame->OnFinger();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitFor([&] { return m_pServer->ClientClosed(); }));
+    EXPECT_EQ(m_pServer->Received(), QByteArray(" alice \r\n"));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_pFrame->m_strFingerHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(m_pFrame->InputBar()->Combo(IDC_FINGER_SERVER)->itemText(0),
+              QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(m_pFrame->m_astrHosts[0], QStringLiteral("127.0.0.1"));
+}
+
 TEST_F(FingerTest, ViewShowsTheTranscriptAndScrollsTheLastTenLinesToTheTop) {
     QByteArray reply;
     for (int i = 0; i < 40; ++i)

@@ -5,9 +5,11 @@
 #include "frame/MainFrame.h"
 #include "settings/TestProfile.h"
 #include "store/DefaultServers.h"
+#include "support/WaitFor.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -332,6 +334,23 @@ TEST_F(HistoryTest, RemoveEntryActsOnEveryBoxWithACaretPastItsStart) {
         // The boxes the user did not work in keep their lists.
         EXPECT_EQ(Items(IDC_FINGER_SERVER), QStringList{"host.a"});
     }
+}
+
+TEST_F(HistoryTest, RemoveEntryLeavesTheBoxesTheUserIsNotWorkingIn) {
+    CMainFrame* pFrame =
+        Start("[Names]\nEntries=1\n0=alice\n[Hosts]\nEntries=2\n0=host.a\n1=host.b\n");
+    pFrame->show();
+    QApplication::setActiveWindow(pFrame);
+    // Query shows its first entry with the caret after it; the user works in Finger Server.
+    Type(IDC_QUERY, QStringLiteral("alice"));
+    Type(IDC_FINGER_SERVER, QStringLiteral("host.b"));
+    Combo(IDC_FINGER_SERVER)->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return Combo(IDC_FINGER_SERVER)->hasFocus(); }));
+    pFrame->OnCommand(ID_REMOVE_ENTRY);
+    EXPECT_EQ(Items(IDC_FINGER_SERVER), QStringList{"host.a"});
+    EXPECT_EQ(Combo(IDC_FINGER_SERVER)->currentText(), QString());
+    EXPECT_EQ(Items(IDC_QUERY), QStringList{"alice"});
+    EXPECT_EQ(Combo(IDC_QUERY)->currentText(), QStringLiteral("alice"));
 }
 
 TEST_F(HistoryTest, RemoveEntryWithoutACaretStillSynchronisesAndClears) {

@@ -1,5 +1,6 @@
 #include "cli/QueryConsole.h"
 
+#include "cli/ArgumentText.h"
 #include "platform/MessageBox.h"
 #include "store/Profile.h"
 #include "store/ProfileKeys.h"
@@ -67,6 +68,10 @@ void CQueryConsole::StartQuery() {
     if (m_options.bServerGiven && pType->nServerBox != 0)
         m_boxes[pType->nServerBox].SetText(m_options.strServer);
     (this->*pType->pfnCommand)();
+}
+
+QByteArray CQueryConsole::TextBytes(const QString& strText) const {
+    return ArgumentTextBytes(strText);
 }
 
 void CQueryConsole::OnQueryFailed() {

@@ -42,6 +42,8 @@ protected:
     bool IsPhTypeChecked(int nId) override { return nId == m_options.nPhType; }
     CIcmpLibraryLocation IcmpLibraryLocation() override { return m_icmpLocation; }
     void OnQueryFailed() override;
+    // Arguments are sent as the bytes given.
+    QByteArray TextBytes(const QString& strText) const override;
 
 private:
     int OnMessageBox(const QString& strText, unsigned nType);

@@ -1,3 +1,4 @@
+#include "cli/ArgumentText.h"
 #include "cli/CliOptions.h"
 #include "cli/QueryConsole.h"
 #include "net/WinSock.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
 
     CCliOptions options;
     QString strError;
-    if (!ParseCliOptions(QCoreApplication::arguments().mid(1), &options, &strError)) {
+    if (!ParseCliOptions(ArgumentsToText(argc, argv), &options, &strError)) {
         std::fprintf(stderr, "wendrel-query: %s\n%s", strError.toLocal8Bit().constData(),
                      CliUsage().toLocal8Bit().constData());
         return CLI_REFUSED;

@@ -9,8 +9,8 @@
 #include <cstring>
 
 bool CQueryEngine::TakeLookupHost(int nActiveBox, QByteArray* pHost) {
-    m_strFingerHost = nActiveBox != 0 ? InputBox(nActiveBox)->GetText() : QString();
-    *pHost = m_strFingerHost.toUtf8();
+    m_strFingerHost = nActiveBox != 0 ? InputBox(nActiveBox)->GetText().trimmed() : QString();
+    *pHost = TextBytes(m_strFingerHost);
     if (pHost->isEmpty()) {
         Message("You must first select a host name or IP address", MB_ICONINFORMATION);
         return false;

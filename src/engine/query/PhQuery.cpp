@@ -18,7 +18,7 @@ void CQueryEngine::OnPh() {
     PrepareQuery();
     m_szReplyLine[0] = '\0';
 
-    const QByteArray server = m_strPhServer.toUtf8();
+    const QByteArray server = TextBytes(m_strPhServer);
     // The same limit as for the Whois server.
     if (server.size() >= SERVER_TEXT_MAX) {
         Message("Server address is too long", MB_ICONINFORMATION);
@@ -29,7 +29,7 @@ void CQueryEngine::OnPh() {
         return;
     }
     // The query type, the query and the line end must fit the request buffer.
-    const QByteArray request = QByteArray(PhTypePrefix()) + m_strQuery.toUtf8();
+    const QByteArray request = QByteArray(PhTypePrefix()) + TextBytes(m_strQuery);
     if (request.size() >= REQUEST_MAX - 2) {
         Message("Ph query is too long", MB_ICONINFORMATION);
         return;

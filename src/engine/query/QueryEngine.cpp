@@ -81,10 +81,12 @@ void CQueryEngine::AddToList(int nId, const QString& strText) {
 }
 
 void CQueryEngine::PrepareQuery() {
+    // A query is sent as typed; a host or server name never has white space around it, so a
+    // pasted one with a trailing space still resolves and joins its list once.
     m_strQuery = InputBox(IDC_QUERY)->GetText();
-    m_strFingerHost = InputBox(IDC_FINGER_SERVER)->GetText();
-    m_strWhoisServer = InputBox(IDC_WHOIS_SERVER)->GetText();
-    m_strPhServer = InputBox(IDC_PH_SERVER)->GetText();
+    m_strFingerHost = InputBox(IDC_FINGER_SERVER)->GetText().trimmed();
+    m_strWhoisServer = InputBox(IDC_WHOIS_SERVER)->GetText().trimmed();
+    m_strPhServer = InputBox(IDC_PH_SERVER)->GetText().trimmed();
 
     AddToList(IDC_QUERY, m_strQuery);
     AddToList(IDC_FINGER_SERVER, m_strFingerHost);
@@ -136,6 +138,10 @@ void CQueryEngine::SyncHistoryLists() {
 }
 
 int CQueryEngine::GetActiveInputBox() {
+    bool bFocused = false;
+    const int nFocusBox = FocusInputBox(&bFocused);
+    if (nFocusBox != 0 && (bFocused || !InputBox(nFocusBox)->GetText().trimmed().isEmpty()))
+        return nFocusBox;
     for (int nId : INPUT_BOX_IDS) {
         if (InputBox(nId)->GetEditSel() != 0)
             return nId;
@@ -229,7 +235,7 @@ void CQueryEngine::OnFinger() {
     PrepareQuery();
     m_szReplyLine[0] = '\0';
 
-    const QByteArray host = m_strFingerHost.toUtf8();
+    const QByteArray host = TextBytes(m_strFingerHost);
     if (host.isEmpty()) {
         Message("You must enter a host name or IP address", MB_ICONINFORMATION);
         return;
@@ -241,7 +247,7 @@ void CQueryEngine::OnFinger() {
     }
     if (m_strQuery.isEmpty())
         m_strQuery = QStringLiteral("*");
-    const QByteArray query = m_strQuery.toUtf8();
+    const QByteArray query = TextBytes(m_strQuery);
     if (query.size() >= REQUEST_MAX - 2) {
         Message("User name is too long", MB_ICONINFORMATION);
         return;

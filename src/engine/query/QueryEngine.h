@@ -58,8 +58,7 @@ public:
     void SyncHistoryLists();
     void EndSocketRequest();
     void ProcessReceivedBlock(const char* pData, int nLength);
-    // The text of the input box the user is working in: the first of Query, Finger Server,
-    // Whois Server and Ph Server whose caret or selection is not at the very start; empty when
+    // The text of the input box the user is working in (see GetActiveInputBox); empty when
     // there is none.
     void GetActiveInputText(QString& strText);
 
@@ -128,6 +127,20 @@ protected:
     virtual CIcmpLibraryLocation IcmpLibraryLocation();
     // A DNS lookup or a ping ended without an answer (the transcript says so).
     virtual void OnQueryFailed() {}
+    // The input box that has the keyboard focus (*pbFocused true), else the one that had it
+    // last (false); 0 when no input box has had it.
+    virtual int FocusInputBox(bool* pbFocused) {
+        *pbFocused = false;
+        return 0;
+    }
+    // The bytes a query, host or server text stands for; the command line keeps the exact bytes
+    // of its arguments this way.
+    virtual QByteArray TextBytes(const QString& strText) const { return strText.toUtf8(); }
+
+    // The input box the user is working in: the one with the keyboard focus; else the one that
+    // had it last, when it holds text; else the first of Query, Finger Server, Whois Server and
+    // Ph Server whose caret or selection is not at the very start. 0 when there is none.
+    int GetActiveInputBox();
 
     int Message(const char* pszText, unsigned nType);
     // Shows a reply line that the server left without its line end, so nothing received is lost.
@@ -141,8 +154,6 @@ protected:
     void ClearSocketBusy();
 
 private:
-    // The input box of GetActiveInputText, 0 when none.
-    int GetActiveInputBox();
     // The host text of DNS Lookup and Ping from the box the user was working in; false, with the
     // user told, when there is none or it is too long.
     bool TakeLookupHost(int nActiveBox, QByteArray* pHost);

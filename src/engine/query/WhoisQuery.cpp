@@ -10,7 +10,7 @@ void CQueryEngine::OnWhois() {
     PrepareQuery();
     m_szReplyLine[0] = '\0';
 
-    const QByteArray server = m_strWhoisServer.toUtf8();
+    const QByteArray server = TextBytes(m_strWhoisServer);
     if (server.size() >= SERVER_TEXT_MAX) {
         Message("Server address is too long", MB_ICONINFORMATION);
         return;
@@ -20,7 +20,7 @@ void CQueryEngine::OnWhois() {
         return;
     }
     // The query and its line end must fit the request buffer, in the form that is sent.
-    const QByteArray query = m_strQuery.toUtf8();
+    const QByteArray query = TextBytes(m_strQuery);
     const QByteArray sent = WhoisQueryToAscii(query);
     if (sent.size() >= REQUEST_MAX - 2) {
         Message("Whois query is too long", MB_ICONINFORMATION);

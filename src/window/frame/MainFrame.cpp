@@ -56,6 +56,7 @@ CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pA
     m_pView->OnInitialUpdate();
     // The frame sees every key before the control with the focus does.
     qApp->installEventFilter(this);
+    TrackInputBoxFocus();
     UpdateCommandUI();
 }
 

@@ -116,6 +116,7 @@ protected:
     QWidget* MessageOwner() override { return this; }
     void OnQueryStateChanged() override;
     bool IsPhTypeChecked(int nId) override;
+    int FocusInputBox(bool* pbFocused) override;
 
 private:
     void BuildMenu();
@@ -132,6 +133,9 @@ private:
     // A key event for this window or one of its floating bars, not for a dialog of its own.
     bool IsOwnKeyTarget(const QWidget* pWidget) const;
     bool TranslateAccelerator(QObject* pObject, QEvent* pEvent);
+    // The input box that holds the widget, 0 when none does.
+    int InputBoxOf(const QWidget* pWidget) const;
+    void TrackInputBoxFocus();
 
     CWendrelDoc* m_pDoc;
     CCmdTarget* m_pApp;
@@ -141,6 +145,8 @@ private:
     std::map<int, std::unique_ptr<CComboInputBox>> m_boxes;
     std::multimap<unsigned, QAction*> m_actions;
     std::unique_ptr<CKeyboardIndicators> m_pIndicators;
+    // The input box that last had the keyboard focus, 0 before any had it.
+    int m_nLastFocusBox = 0;
 
     // The bars, owned by the window.
     CStatusBar* m_wndStatusBar = nullptr;

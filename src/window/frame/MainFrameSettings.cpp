@@ -123,10 +123,10 @@ void CMainFrame::OnClearHistory() {
 }
 
 void CMainFrame::OnRemoveEntry() {
-    for (int nId : INPUT_BOX_IDS) {
+    // Only the box the user is working in loses its entry; the other boxes keep theirs.
+    const int nId = GetActiveInputBox();
+    if (nId != 0) {
         CInputBox* pBox = InputBox(nId);
-        if (pBox->GetEditSel() == 0)
-            continue;
         const int nIndex = pBox->FindStringExact(pBox->GetText());
         if (nIndex >= 0) {
             pBox->DeleteString(nIndex);
