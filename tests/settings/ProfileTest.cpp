@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,12 +59,20 @@ TEST(ProfileTest, IntegersReadLikeTheProfileIntegerRead) {
         {"3.9", 3},
         {"1 2", 1},
         {"abc", 0},
-        {"", 0}, // present but empty: not the default
+        {"", 99}, // empty reads as the default
         {"-", 0},
         {"- 5", 0},
         {"--5", 0},
-        {"+5", 0},
-        {"0x1F", 0},
+        {"+5", 5},
+        {"+-5", 0},
+        {"0x1F", 31},
+        {"0X2bcZ", 700},
+        {"-0x10", -16},
+        {"0o17", 15},
+        {"0b101", 5},
+        {"0x", 0},
+        {"0xG", 0},
+        {"0b2", 0},
         {"\t 8", 8}, // white space after '=' is not part of the value
         {"2147483647", INT_MAX},
         {"2147483648", INT_MAX},
@@ -168,29 +178,89 @@ TEST(ProfileTest, HandEditedFileKeepsEverythingButTheWrittenValues) {
     ASSERT_TRUE(profile.Save(&strError)) << strError.toStdString();
     EXPECT_FALSE(profile.IsModified());
 
-    EXPECT_EQ(ReadFile(strPath), QByteArray("; Wendrel settings, edited by hand\n"
-                                            "stray=before any section\n"
-                                            "\n"
-                                            "[Font]\n"
-                                            "  Height =  -12\n"
-                                            "# the weight comes from the font dialog\n"
-                                            "Weight=400\n"
-                                            "FaceName=Courier New\n"
-                                            "Italic=1\n"
-                                            "; end of the font\n"
-                                            "\n"
+    // Every line keeps its own line end; new lines take the file's first one (CR LF), and the
+    // last line, which had none, gets one as lines now follow it.
+    EXPECT_EQ(ReadFile(strPath), QByteArray("; Wendrel settings, edited by hand\r\n"
+                                            "stray=before any section\r\n"
+                                            "\r\n"
+                                            "[Font]\r\n"
+                                            "  Height =  -12\r\n"
+                                            "# the weight comes from the font dialog\r\n"
+                                            "Weight=400\r\n"
+                                            "FaceName=Courier New\r\n"
+                                            "Italic=1\r\n"
+                                            "; end of the font\r\n"
+                                            "\r\n"
                                             "[Names]\n"
-                                            "Entries=0\n"
+                                            "Entries=0\r\n"
                                             "\n"
                                             "[Plugins]\n"
                                             "not a key line\n"
                                             "Colour = blue\n"
                                             "[Preferences]\n"
-                                            "ClearScreen=1\n"
-                                            "RememberWindow=1\n"
-                                            "\n"
-                                            "[Settings]\n"
-                                            "WindowPos=0,1,-1,-1,-1,-1,10,20,630,470\n"));
+                                            "ClearScreen=1\r\n"
+                                            "RememberWindow=1\r\n"
+                                            "\r\n"
+                                            "[Settings]\r\n"
+                                            "WindowPos=0,1,-1,-1,-1,-1,10,20,630,470\r\n"));
+}
+
+TEST(ProfileTest, SavesKeepEveryUnchangedLineByteForByte) {
+    struct SCase {
+        const char* pszName;
+        QByteArray baFile;
+        QByteArray baAfterWrite; // after Height=9 is written into [Font]
+    };
+    const SCase aCases[] = {
+        {"several CRs before the LF", "[Font]\r\r\r\nFaceName=x\r\r\n",
+         "[Font]\r\r\r\nFaceName=x\r\r\nHeight=9\r\n"},
+        {"CR LF throughout", "[Font]\r\nHeight=14\r\n; note\r\n",
+         "[Font]\r\nHeight=9\r\n; note\r\n"},
+        {"LF throughout", "[A]\nk=v\n", "[A]\nk=v\n\n[Font]\nHeight=9\n"},
+        {"no line end at the end", "[A]\r\nk=v", "[A]\r\nk=v\r\n\r\n[Font]\r\nHeight=9\r\n"},
+        {"a lone CR inside a line", "[A]\nk=a\rb\n[Font]\nHeight=1\r\n",
+         "[A]\nk=a\rb\n[Font]\nHeight=9\r\n"},
+        {"empty", "", "[Font]\nHeight=9\n"},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString strPath = dir.filePath("wendrel.ini");
+        WriteFile(strPath, c.baFile);
+        // Saving an unchanged profile, again and again, gives the bytes it was loaded from.
+        for (int i = 0; i < 3; ++i) {
+            CProfile profile(strPath);
+            ASSERT_TRUE(profile.Load());
+            ASSERT_TRUE(profile.Save());
+            EXPECT_EQ(ReadFile(strPath), c.baFile) << "save " << i;
+        }
+        CProfile profile(strPath);
+        ASSERT_TRUE(profile.Load());
+        profile.WriteProfileInt("Font", "Height", 9);
+        ASSERT_TRUE(profile.Save());
+        EXPECT_EQ(ReadFile(strPath), c.baAfterWrite);
+        ASSERT_TRUE(profile.Load());
+        ASSERT_TRUE(profile.Save());
+        EXPECT_EQ(ReadFile(strPath), c.baAfterWrite) << "a second save changes nothing";
+    }
+}
+
+TEST(ProfileTest, NumbersKeepTheirSpellingWhenWrittenUnchanged) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString strPath = dir.filePath("wendrel.ini");
+    WriteFile(strPath, "[Font]\nHeight=+20\nWeight=0x2BC\nItalic=junk\nUnderline=\n");
+    CProfile profile(strPath);
+    ASSERT_TRUE(profile.Load());
+    profile.WriteProfileInt("Font", "Height", 20);
+    profile.WriteProfileInt("Font", "Weight", 700);
+    profile.WriteProfileInt("Font", "Italic", 0);
+    EXPECT_FALSE(profile.IsModified());
+    profile.WriteProfileInt("Font", "Underline", 0); // empty is no number: it is written
+    EXPECT_TRUE(profile.IsModified());
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(ReadFile(strPath), "[Font]\nHeight=+20\nWeight=0x2BC\nItalic=junk\nUnderline=0\n");
 }
 
 TEST(ProfileTest, ValuesRoundTripThroughANewFolder) {
@@ -306,6 +376,49 @@ TEST(ProfileTest, LoadOfMissingFileIsEmptyAndOfAFolderFailsAndIsKept) {
     EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }
 
+TEST(ProfileTest, OnlyARegularFileWithinTheLimitIsRead) {
+    struct SCase {
+        const char* pszName;
+        std::function<bool(const QString&)> make;
+        const char* pszReason;
+    };
+    const SCase aCases[] = {
+        {"a link to an endless device",
+         [](const QString& strPath) { return QFile::link("/dev/zero", strPath); },
+         "not a regular file"},
+        {"a pipe nobody writes to",
+         [](const QString& strPath) {
+             return ::mkfifo(QFile::encodeName(strPath).constData(), 0600) == 0;
+         },
+         "not a regular file"},
+        {"a file past the size limit",
+         [](const QString& strPath) {
+             QFile file(strPath);
+             return file.open(QIODevice::WriteOnly) &&
+                    file.resize(CProfile::MAX_FILE_BYTES + 1); // sparse: nothing is written
+         },
+         "larger than 64 MB"},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString strPath = dir.filePath("wendrel.ini");
+        ASSERT_TRUE(c.make(strPath));
+        CProfile profile(strPath);
+        QString strError;
+        EXPECT_FALSE(profile.Load(&strError));
+        EXPECT_TRUE(strError.contains(c.pszReason)) << strError.toStdString();
+        EXPECT_EQ(profile.GetProfileInt("Font", "Height", 14), 14);
+        profile.WriteProfileInt("Font", "Height", 9);
+        EXPECT_FALSE(profile.Save(&strError));
+        EXPECT_TRUE(strError.contains("could not be read")) << strError.toStdString();
+        const QFileInfo info(strPath);
+        EXPECT_TRUE(info.isSymLink() || !info.isFile() || info.size() > CProfile::MAX_FILE_BYTES)
+            << "left as it was";
+    }
+}
+
 TEST(ProfileTest, MalformedBytesLoadAndSurviveARewrite) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -336,7 +449,7 @@ TEST(ProfileTest, MalformedBytesLoadAndSurviveARewrite) {
     profile.WriteProfileString("Odd", "after", "changed");
     ASSERT_TRUE(profile.Save());
     QByteArray baExpected = baFile;
-    baExpected.replace("after=ok\r\n", "after=changed\n");
+    baExpected.replace("after=ok\r\n", "after=changed\r\n");
     EXPECT_TRUE(ReadFile(strPath) == baExpected); // not EXPECT_EQ: it would print 16 MB
 }
 

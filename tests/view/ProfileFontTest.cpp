@@ -65,10 +65,13 @@ TEST(ProfileFontTest, StoredKeysAreReadIntoTheDescription) {
         {"huge values",
          "[Font]\nHeight=99999999999\nWeight=-99999999999\n",
          {INT_MAX, INT_MIN, 0, 0, 0, "Courier New"}},
-        // A height of 0 means no font is stored: nothing else is read.
+        // A height of 0 means no font is stored; the other keys are read all the same, for the
+        // save that writes them back.
         {"height 0",
          "[Font]\nHeight=0\nWeight=700\nItalic=1\nFaceName=Arial\n",
-         {0, 11, 22, 33, 44, "Kept"}},
+         {0, 700, 1, 0, 0, "Arial"}},
+        {"empty height", "[Font]\nHeight=\nWeight=700\n", {14, 700, 0, 0, 0, "Courier New"}},
+        {"sign and hex", "[Font]\nHeight=+20\nWeight=0x2BC\n", {20, 700, 0, 0, 0, "Courier New"}},
     };
     QTemporaryDir dir;
     for (const SCase& c : aCases) {
@@ -110,6 +113,25 @@ TEST(ProfileFontTest, WritesExactlyTheSixKeysInOrder) {
     LOGFONT read;
     ReadProfileFont(profile, "Font", &read);
     EXPECT_EQ(FieldsOf(read), FieldsOf(lf));
+}
+
+TEST(ProfileFontTest, AnUnreadableKeyLeavesTheOthersAsTheyWere) {
+    for (const QByteArray& baHeight : {QByteArray("Height="), QByteArray("Height=abc")}) {
+        SCOPED_TRACE(baHeight.constData());
+        QTemporaryDir dir;
+        const QByteArray baFile =
+            "[Font]\n" + baHeight + "\nWeight=700\nItalic=1\nFaceName=DejaVu Sans Mono\n";
+        CProfile profile = Loaded(dir, baFile);
+        LOGFONT lf;
+        ReadProfileFont(profile, "Font", &lf);
+        WriteProfileFont(profile, "Font", &lf);
+        ASSERT_TRUE(profile.Save());
+        QFile file(profile.Path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray baSaved = file.readAll();
+        for (const char* pszKept : {"Weight=700\n", "Italic=1\n", "FaceName=DejaVu Sans Mono\n"})
+            EXPECT_TRUE(baSaved.contains(pszKept)) << baSaved.toStdString();
+    }
 }
 
 TEST(ProfileFontTest, DescriptionBecomesAScreenFont) {

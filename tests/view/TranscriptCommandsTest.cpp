@@ -205,7 +205,8 @@ TEST_F(TranscriptCommandsTest, WithoutAStoredFontThePaneKeepsItsDefault) {
     view.OnInitialUpdate();
     EXPECT_EQ(view.font(), QApplication::font(&view));
     EXPECT_EQ(view.m_lfFont.lfHeight, 0);
-    EXPECT_EQ(FaceName(view.m_lfFont), "");
+    // The other keys are read all the same, so that a save writes them back unchanged.
+    EXPECT_EQ(FaceName(view.m_lfFont), "DejaVu Serif");
 
     // The font dialog then starts on that default font.
     CDialogAnswer answer([&](QDialog* pDialog) {

@@ -4,9 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -82,21 +87,43 @@ QByteArray OneLine(QByteArray baValue) {
     return baValue;
 }
 
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    return 99;
+}
+
+// As the Windows profile reads an integer: white space, an optional sign, a "0x", "0o" or "0b"
+// prefix for another base, then the leading digits of that base; no digits read 0.
 int ParseInt(QByteArrayView bavValue) {
     const qsizetype nLength = bavValue.size();
     qsizetype i = 0;
     while (i < nLength && IsBlank(bavValue[i]))
         ++i;
     bool bNegative = false;
-    if (i < nLength && bavValue[i] == '-') {
-        bNegative = true;
+    if (i < nLength && (bavValue[i] == '-' || bavValue[i] == '+')) {
+        bNegative = bavValue[i] == '-';
         ++i;
+    }
+    int nBase = 10;
+    if (i + 2 < nLength && bavValue[i] == '0') {
+        const char cPrefix = static_cast<char>(bavValue[i + 1] | 0x20);
+        const int nPrefixBase = cPrefix == 'x' ? 16 : cPrefix == 'o' ? 8 : cPrefix == 'b' ? 2 : 0;
+        // "0x" with no digit after it is the number 0 followed by text.
+        if (nPrefixBase != 0 && DigitValue(bavValue[i + 2]) < nPrefixBase) {
+            nBase = nPrefixBase;
+            i += 2;
+        }
     }
     // Past 2^31 the result is pinned to the limit, so further digits cannot change it.
     const long long nLimit = static_cast<long long>(INT_MAX) + 1;
     long long nMagnitude = 0;
-    for (; i < nLength && bavValue[i] >= '0' && bavValue[i] <= '9'; ++i) {
-        nMagnitude = nMagnitude * 10 + (bavValue[i] - '0');
+    for (; i < nLength && DigitValue(bavValue[i]) < nBase; ++i) {
+        nMagnitude = nMagnitude * nBase + DigitValue(bavValue[i]);
         if (nMagnitude >= nLimit) {
             nMagnitude = nLimit;
             break;
@@ -128,6 +155,7 @@ QString CProfile::DefaultPath() {
 void CProfile::Clear() {
     m_baData.clear();
     m_bBom = false;
+    m_bavEol = "\n";
     m_vecBlocks.clear();
     m_vecBlocks.emplace_back();
     m_hashSections.clear();
@@ -142,26 +170,72 @@ QByteArrayView CProfile::LineText(const SLine& line) const {
     return QByteArrayView(m_baData.constData() + line.m_nOffset, line.m_nLength);
 }
 
+bool CProfile::ReadFile(QString* pstrReason, bool* pbMissing) {
+    const auto reason = [](int nErrno) {
+        return QString::fromLocal8Bit(std::error_code(nErrno, std::generic_category()).message());
+    };
+    *pbMissing = false;
+    // Not blocking, so that opening a pipe nobody writes to returns at once.
+    const int nFd = ::open(QFile::encodeName(m_strPath).constData(),
+                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (nFd < 0) {
+        *pbMissing = errno == ENOENT || errno == ENOTDIR;
+        *pstrReason = reason(errno);
+        return false;
+    }
+    struct stat st {};
+    bool bOk = false;
+    if (::fstat(nFd, &st) != 0)
+        *pstrReason = reason(errno);
+    else if (S_ISDIR(st.st_mode))
+        *pstrReason = reason(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        *pstrReason = QStringLiteral("not a regular file");
+    else if (st.st_size > MAX_FILE_BYTES)
+        *pstrReason = QStringLiteral("larger than %1 MB").arg(MAX_FILE_BYTES / (1024 * 1024));
+    else
+        bOk = true;
+    if (bOk) {
+        // The file may grow while it is read: never past the limit.
+        m_baData.resize(static_cast<qsizetype>(st.st_size) + 1);
+        qsizetype nRead = 0;
+        for (;;) {
+            if (nRead == m_baData.size()) {
+                if (nRead > MAX_FILE_BYTES) {
+                    *pstrReason =
+                        QStringLiteral("larger than %1 MB").arg(MAX_FILE_BYTES / (1024 * 1024));
+                    bOk = false;
+                    break;
+                }
+                m_baData.resize(std::min(nRead * 2 + 4096, MAX_FILE_BYTES + 1));
+            }
+            const ssize_t n = ::read(nFd, m_baData.data() + nRead,
+                                     static_cast<std::size_t>(m_baData.size() - nRead));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *pstrReason = reason(errno);
+                bOk = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            nRead += n;
+        }
+        m_baData.resize(bOk ? nRead : 0);
+    }
+    ::close(nFd);
+    return bOk;
+}
+
 bool CProfile::Load(QString* pstrError) {
     Clear();
-    const QFileInfo info(m_strPath);
-    if (!info.exists())
-        return true;
-
-    QFile file(m_strPath);
     QString strReason;
-    if (info.isDir())
-        strReason =
-            QString::fromLocal8Bit(std::make_error_code(std::errc::is_a_directory).message());
-    else if (!file.open(QIODevice::ReadOnly))
-        strReason = file.errorString();
-    else {
-        m_baData = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            strReason = file.errorString();
-    }
-    if (!strReason.isEmpty()) {
+    bool bMissing = false;
+    if (!ReadFile(&strReason, &bMissing)) {
         Clear();
+        if (bMissing)
+            return true;
         m_strLoadFailure = strReason;
         if (pstrError != nullptr)
             *pstrError = WithPath(m_strPath, strReason);
@@ -174,15 +248,24 @@ bool CProfile::Load(QString* pstrError) {
         nPos = UTF8_BOM.size();
     }
     const qsizetype nSize = m_baData.size();
+    bool bFirstEol = true;
     while (nPos < nSize) {
         qsizetype nEnd = m_baData.indexOf('\n', nPos);
         const qsizetype nNext = nEnd < 0 ? nSize : nEnd + 1;
-        if (nEnd < 0)
-            nEnd = nSize;
-        if (nEnd > nPos && m_baData[nEnd - 1] == '\r')
-            --nEnd;
-
         SLine line;
+        line.m_eEol = EOL_LF;
+        if (nEnd < 0) {
+            nEnd = nSize;
+            line.m_eEol = EOL_NONE;
+        } else if (nEnd > nPos && m_baData[nEnd - 1] == '\r') {
+            // Only the one CR right before the LF belongs to the line end.
+            --nEnd;
+            line.m_eEol = EOL_CRLF;
+        }
+        if (bFirstEol && line.m_eEol != EOL_NONE) {
+            bFirstEol = false;
+            m_bavEol = line.m_eEol == EOL_CRLF ? "\r\n" : "\n";
+        }
         line.m_nOffset = nPos;
         line.m_nLength = nEnd - nPos;
         nPos = nNext;
@@ -198,6 +281,22 @@ bool CProfile::Load(QString* pstrError) {
         m_vecBlocks.back().m_vecLines.push_back(line);
     }
     return true;
+}
+
+QByteArrayView CProfile::EolText(const SLine& line, bool bLast) const {
+    switch (line.m_eEol) {
+    case EOL_LF:
+        return "\n";
+    case EOL_CRLF:
+        return "\r\n";
+    case EOL_NONE:
+        if (bLast)
+            return {};
+        break;
+    case EOL_FILE:
+        break;
+    }
+    return m_bavEol;
 }
 
 QByteArrayView CProfile::ValueText(const SLine& line) const {
@@ -245,7 +344,10 @@ const CProfile::SLine* CProfile::FindKeyLine(const QString& strSection,
 
 int CProfile::GetProfileInt(const QString& strSection, const QString& strKey, int nDefault) const {
     const SLine* pLine = FindKeyLine(strSection, strKey);
-    return pLine == nullptr ? nDefault : ParseInt(ValueText(*pLine));
+    // An empty value reads as no value, as it does in the Windows profile.
+    if (pLine == nullptr || ValueText(*pLine).isEmpty())
+        return nDefault;
+    return ParseInt(ValueText(*pLine));
 }
 
 QString CProfile::GetProfileString(const QString& strSection, const QString& strKey,
@@ -255,6 +357,12 @@ QString CProfile::GetProfileString(const QString& strSection, const QString& str
 }
 
 void CProfile::WriteProfileInt(const QString& strSection, const QString& strKey, int nValue) {
+    // A number the user spelt otherwise ("+20", "0x2BC") stays as it is when it reads the same.
+    if (const SLine* pLine = FindKeyLine(strSection, strKey)) {
+        const QByteArrayView bavValue = ValueText(*pLine);
+        if (!bavValue.isEmpty() && ParseInt(bavValue) == nValue)
+            return;
+    }
     WriteValue(strSection, strKey, QByteArray::number(nValue));
 }
 
@@ -302,6 +410,7 @@ void CProfile::WriteValue(const QString& strSection, const QString& strKey,
             return;
         const QByteArrayView bavText = LineText(line);
         keyLine.m_baText = bavText.first(ParseLine(bavText).m_nValueStart).toByteArray() + baValue;
+        keyLine.m_eEol = line.m_eEol;
         line = std::move(keyLine);
         m_bModified = true;
         return;
@@ -334,10 +443,14 @@ bool CProfile::Save(QString* pstrError) {
     if (error)
         return fail(strFolder, QString::fromLocal8Bit(error.message()));
 
+    const SLine* pLastLine = nullptr;
     qsizetype nTotal = m_bBom ? UTF8_BOM.size() : 0;
-    for (const SBlock& block : m_vecBlocks)
-        for (const SLine& line : block.m_vecLines)
-            nTotal += LineText(line).size() + 1;
+    for (const SBlock& block : m_vecBlocks) {
+        for (const SLine& line : block.m_vecLines) {
+            nTotal += LineText(line).size() + 2;
+            pLastLine = &line;
+        }
+    }
     QByteArray baOut;
     baOut.reserve(nTotal);
     if (m_bBom)
@@ -345,7 +458,7 @@ bool CProfile::Save(QString* pstrError) {
     for (const SBlock& block : m_vecBlocks) {
         for (const SLine& line : block.m_vecLines) {
             baOut += LineText(line);
-            baOut += '\n';
+            baOut += EolText(line, &line == pLastLine);
         }
     }
 

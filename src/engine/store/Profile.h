@@ -2,7 +2,8 @@
 // The application profile: an INI text file of [Section] headers and key=value lines. Section
 // and key names match without regard to case; values are text, integers are signed decimal text.
 // Writes change the copy in memory and Save writes the file, keeping every line it was not asked
-// to change (comments, blank lines, unknown sections and keys, odd bytes) where it was.
+// to change (comments, blank lines, unknown sections and keys, odd bytes) where it was, byte for
+// byte with its line end; new lines take the line end the file uses.
 //
 // Section and key names are the caller's constants: they must not contain '=', ']' or line
 // breaks. Line breaks inside a written value are turned into spaces, so a value can never start
@@ -16,6 +17,8 @@
 
 class CProfile {
 public:
+    static constexpr qsizetype MAX_FILE_BYTES = 64 * 1024 * 1024;
+
     explicit CProfile(const QString& strPath);
 
     // $XDG_CONFIG_HOME/wendrel/wendrel.ini, or ~/.config/wendrel/wendrel.ini when it is unset.
@@ -28,13 +31,14 @@ public:
     // Until a later Load succeeds, Save then refuses to replace that file with the empty copy.
     bool Load(QString* pstrError = nullptr);
 
-    // Reads like the Windows profile integer: optional leading white space, an optional '-', then
-    // the leading decimal digits, clamped to the int range; a value without them reads 0. Only an
-    // absent key gives nDefault.
+    // Reads like the Windows profile integer: optional leading white space, an optional sign, an
+    // optional "0x", "0o" or "0b" base prefix, then the leading digits, clamped to the int range;
+    // a value without digits reads 0. An absent key or an empty value gives nDefault.
     int GetProfileInt(const QString& strSection, const QString& strKey, int nDefault) const;
     QString GetProfileString(const QString& strSection, const QString& strKey,
                              const QString& strDefault) const;
 
+    // A stored value that already reads as nValue is left as it is spelt.
     void WriteProfileInt(const QString& strSection, const QString& strKey, int nValue);
     void WriteProfileString(const QString& strSection, const QString& strKey,
                             const QString& strValue);
@@ -47,11 +51,16 @@ public:
     bool IsModified() const { return m_bModified; }
 
 private:
+    // How a line ends: as it did in the file, or as the file's lines do (a new line). A last
+    // line without a line end gets one only when lines come after it.
+    enum EEol : unsigned char { EOL_NONE, EOL_LF, EOL_CRLF, EOL_FILE };
+
     // One line without its line end: either a slice of the loaded file or text of its own.
     struct SLine {
         qsizetype m_nOffset = 0;
         qsizetype m_nLength = 0;
         bool m_bOwned = false;
+        EEol m_eEol = EOL_FILE;
         QByteArray m_baText;
     };
 
@@ -78,6 +87,9 @@ private:
 
     QByteArrayView LineText(const SLine& line) const;
     QByteArrayView ValueText(const SLine& line) const;
+    QByteArrayView EolText(const SLine& line, bool bLast) const;
+    // Reads the file into m_baData; false with the reason.
+    bool ReadFile(QString* pstrReason, bool* pbMissing);
     int FindSection(const QString& strFoldedSection) const;
     int FindKey(int nBlock, const QString& strFoldedKey) const;
     const SLine* FindKeyLine(const QString& strSection, const QString& strKey) const;
@@ -85,8 +97,9 @@ private:
     void Clear();
 
     QString m_strPath;
-    QByteArray m_baData; // the file as loaded; never changed until the next Load
-    bool m_bBom = false; // the file began with a UTF-8 byte order mark
+    QByteArray m_baData;            // the file as loaded; never changed until the next Load
+    bool m_bBom = false;            // the file began with a UTF-8 byte order mark
+    QByteArrayView m_bavEol = "\n"; // the first line end of the file
     std::vector<SBlock> m_vecBlocks;
     QHash<QString, int> m_hashSections; // folded section name -> its first block
     // (block, folded key name) -> line of the key's first occurrence; filled as blocks are used

@@ -15,9 +15,9 @@ void ReadProfileFont(const CProfile& profile, const QString& strSection, LOGFONT
     auto readInt = [&](const ProfileIntKey& key) {
         return profile.GetProfileInt(strSection, Key(key), key.nDefault);
     };
+    // Every field is read even when the height says no font is stored: a save writes them all
+    // back, and a hand-edited height must not wipe the user's other font keys.
     plf->lfHeight = readInt(FONT_HEIGHT);
-    if (plf->lfHeight == 0)
-        return;
     plf->lfWeight = readInt(FONT_WEIGHT);
     // The one-byte fields keep the low byte of what is stored.
     plf->lfItalic = static_cast<std::uint8_t>(readInt(FONT_ITALIC));
