@@ -2,11 +2,14 @@
 // first, then to the control with the focus. The frame takes them before an input box does.
 
 #include "WindowFixture.h"
+#include "support/LoopbackServer.h"
 
 #include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTextCursor>
 
 // Qt's own entry for a key event's shortcut pass, the one its test library uses.
@@ -49,99 +52,245 @@ protected:
     }
 };
 
-TEST_F(KeysTest, DelDeletesTheSelectedTextOfTheBoxesAndNothingAtABareCaret) {
+TEST_F(KeysTest, EditingKeysActOnTheBoxWithTheFocus) {
+    struct Case {
+        const char* pszName;
+        int nKey;
+        Qt::KeyboardModifiers modifiers;
+        int nSelStart, nSelLength; // a selection in "alice"; -1: the caret at 2
+        const char* pszText;       // the box afterwards
+        const char* pszClipboard;  // the clipboard afterwards
+    };
+    const Qt::KeyboardModifiers CTRL = Qt::ControlModifier, SHIFT = Qt::ShiftModifier,
+                                NONE = Qt::NoModifier;
+    const Case cases[] = {
+        {"Del at a bare caret", Qt::Key_Delete, NONE, -1, 0, "alce", "clip"},
+        {"Del on a selection", Qt::Key_Delete, NONE, 1, 3, "ae", "clip"},
+        {"keypad Del", Qt::Key_Delete, Qt::KeypadModifier, 1, 3, "ae", "clip"},
+        {"Ctrl+V", Qt::Key_V, CTRL, -1, 0, "alclipice", "clip"},
+        {"Shift+Insert", Qt::Key_Insert, SHIFT, 0, 5, "clip", "clip"},
+        {"Ctrl+X", Qt::Key_X, CTRL, 1, 3, "ae", "lic"},
+        {"Shift+Del", Qt::Key_Delete, SHIFT, 1, 3, "ae", "lic"},
+        {"Ctrl+C on the box's selection", Qt::Key_C, CTRL, 1, 3, "alice", "lic"},
+        {"Ctrl+Insert on the box's selection", Qt::Key_Insert, CTRL, 1, 3, "alice", "lic"},
+        // Without a selection of the box, Copy copies the transcript's.
+        {"Ctrl+C at a bare caret", Qt::Key_C, CTRL, -1, 0, "alice", "Quick Tips"},
+    };
     for (bool bFloating : {false, true}) {
         SCOPED_TRACE(bFloating ? "floating input bar" : "docked input bar");
         if (bFloating) {
             DragOut(m_pFrame->QueryInputBar());
             ASSERT_TRUE(m_pFrame->QueryInputBar()->isFloating());
         }
-        QLineEdit* pEdit = QueryEdit();
-        pEdit->setText(QStringLiteral("alice"));
-        Focus(pEdit);
-        pEdit->setCursorPosition(2);
-        Press(Qt::Key_Delete);
-        // The box on its own would have deleted the character after the caret.
-        EXPECT_EQ(pEdit->text(), QStringLiteral("alice"));
-
-        pEdit->setSelection(1, 3);
-        Press(Qt::Key_Delete);
-        EXPECT_EQ(pEdit->text(), QStringLiteral("ae"));
-
-        // The keypad's Del is the same key; the selection of another box goes too.
-        Combo(IDC_FINGER_SERVER)->lineEdit()->setText(QStringLiteral("host.example"));
-        Combo(IDC_FINGER_SERVER)->lineEdit()->selectAll();
-        pEdit->selectAll();
-        Press(Qt::Key_Delete, Qt::KeypadModifier);
-        EXPECT_EQ(pEdit->text(), QString());
-        EXPECT_EQ(Combo(IDC_FINGER_SERVER)->lineEdit()->text(), QString());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pszName);
+            SelectInTranscript(QStringLiteral("Quick Tips"));
+            QApplication::clipboard()->setText(QStringLiteral("clip"));
+            QLineEdit* pOther = Combo(IDC_FINGER_SERVER)->lineEdit();
+            pOther->setText(QStringLiteral("host.example"));
+            pOther->selectAll();
+            QLineEdit* pEdit = QueryEdit();
+            pEdit->setText(QStringLiteral("alice"));
+            Focus(pEdit);
+            if (c.nSelStart < 0)
+                pEdit->setCursorPosition(2);
+            else
+                pEdit->setSelection(c.nSelStart, c.nSelLength);
+            Press(c.nKey, c.modifiers);
+            EXPECT_EQ(pEdit->text(), QString::fromLatin1(c.pszText));
+            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.pszClipboard));
+            // Only the box with the focus is edited.
+            EXPECT_EQ(pOther->text(), QStringLiteral("host.example"));
+            EXPECT_EQ(m_pFrame->TranscriptText(), QByteArray(STARTUP_TEXT));
+        }
     }
 }
 
-TEST_F(KeysTest, CopyKeysCopyTheTranscriptSelectionWhileTypingInABox) {
+TEST_F(KeysTest, SelectAllAndUndoInABoxReplaceItsOldText) {
+    // A new query typed over the old one, with Ctrl+A first, holds only the new text.
+    QLineEdit* pEdit = QueryEdit();
+    pEdit->setText(QStringLiteral("name=example.com"));
+    Focus(pEdit);
+    pEdit->setCursorPosition(0);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    EXPECT_EQ(pEdit->text(), QStringLiteral("s"));
     const struct {
         int nKey;
         Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_C, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier}};
-    for (const auto& key : keys) {
+    } undoKeys[] = {{Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Backspace, Qt::AltModifier}};
+    for (const auto& key : undoKeys) {
         SCOPED_TRACE(key.nKey);
-        QApplication::clipboard()->setText(QStringLiteral("before"));
-        SelectInTranscript(QStringLiteral("Quick Tips"));
-        QueryEdit()->setText(QStringLiteral("alice"));
-        Focus(QueryEdit());
-        QueryEdit()->selectAll();
+        pEdit->setText(QStringLiteral("alice"));
+        pEdit->setCursorPosition(5);
+        Press(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+        ASSERT_EQ(pEdit->text(), QStringLiteral("alices"));
         Press(key.nKey, key.modifiers);
-        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Quick Tips"));
-        EXPECT_EQ(QueryEdit()->text(), QStringLiteral("alice"));
+        EXPECT_EQ(pEdit->text(), QStringLiteral("alice"));
     }
+    // The transcript's selection is not touched by the box's Select All.
+    EXPECT_FALSE(m_pFrame->GetTranscriptView()->textCursor().hasSelection());
 }
 
-TEST_F(KeysTest, EditingKeysThatReachTheTranscriptChangeNothing) {
+TEST_F(KeysTest, EditMenuCommandsActOnTheBoxWithTheFocusAndOnAllBoxesOtherwise) {
+    QLineEdit* pEdit = QueryEdit();
+    pEdit->setText(QStringLiteral("alice"));
+    Focus(pEdit);
+    pEdit->setCursorPosition(0);
+    m_pFrame->Action(ID_EDIT_SELECT_ALL)->trigger();
+    EXPECT_EQ(pEdit->selectedText(), QStringLiteral("alice"));
+    EXPECT_FALSE(m_pFrame->GetTranscriptView()->textCursor().hasSelection());
+    m_pFrame->Action(ID_EDIT_COPY)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alice"));
+    pEdit->setCursorPosition(1);
+    m_pFrame->Action(ID_DELETE)->trigger();
+    EXPECT_EQ(pEdit->text(), QStringLiteral("aice"));
+
+    // With the focus in the transcript, Delete takes the selected text of every box, and
+    // Select All selects the whole transcript.
+    Focus(m_pFrame->GetTranscriptView());
+    pEdit->selectAll();
+    Combo(IDC_WHOIS_SERVER)->lineEdit()->setText(QStringLiteral("whois.example"));
+    Combo(IDC_WHOIS_SERVER)->lineEdit()->setSelection(0, 6);
+    m_pFrame->Action(ID_DELETE)->trigger();
+    EXPECT_EQ(pEdit->text(), QString());
+    EXPECT_EQ(Combo(IDC_WHOIS_SERVER)->lineEdit()->text(), QStringLiteral("example"));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_pFrame->GetTranscriptView()->textCursor().selectedText().size(),
+              m_pFrame->GetTranscriptView()->toPlainText().size());
+}
+
+TEST_F(KeysTest, TheTranscriptTakesKeyboardSelectionAndMovesButIsNeverEdited) {
+    CWendrelView* pView = m_pFrame->GetTranscriptView();
+    for (int i = 0; i < 100; ++i)
+        m_pFrame->TranscriptText() += QByteArray("line ") + QByteArray::number(i) + "\r\n";
+    m_pFrame->RefreshTranscript();
+    pView->CatchUp();
+    Focus(pView);
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(pView->textCursor().position(), 0);
+    EXPECT_EQ(pView->FirstVisibleLine(), 0);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(pView->textCursor().selectedText(), QStringLiteral("\u2029 Quick Tips:\u2029"));
+    Press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(pView->textCursor().position(), pView->document()->characterCount() - 1);
+    EXPECT_GT(pView->FirstVisibleLine(), 50);
+
     struct Key {
         int nKey;
         Qt::KeyboardModifiers modifiers;
         const char* pszText;
     };
-    // Accelerators: taken from a box too.
-    const Key accelerators[] = {
-        {Qt::Key_V, Qt::ControlModifier, ""}, {Qt::Key_Insert, Qt::ShiftModifier, ""},
-        {Qt::Key_X, Qt::ControlModifier, ""}, {Qt::Key_Delete, Qt::ShiftModifier, ""},
-        {Qt::Key_Z, Qt::ControlModifier, ""}, {Qt::Key_Backspace, Qt::AltModifier, ""},
-        {Qt::Key_A, Qt::ControlModifier, ""}, {Qt::Key_F6, Qt::NoModifier, ""},
-        {Qt::Key_F6, Qt::ShiftModifier, ""},
+    const Key keys[] = {
+        {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_Insert, Qt::ShiftModifier, ""},
+        {Qt::Key_X, Qt::ControlModifier, ""},    {Qt::Key_Delete, Qt::ShiftModifier, ""},
+        {Qt::Key_Z, Qt::ControlModifier, ""},    {Qt::Key_Backspace, Qt::AltModifier, ""},
+        {Qt::Key_F6, Qt::NoModifier, ""},        {Qt::Key_Q, Qt::NoModifier, "q"},
+        {Qt::Key_Backspace, Qt::NoModifier, ""}, {Qt::Key_Return, Qt::NoModifier, "\r"},
     };
-    // Typing: only the read-only transcript refuses it.
-    const Key typing[] = {{Qt::Key_Q, Qt::NoModifier, "q"},
-                          {Qt::Key_Backspace, Qt::NoModifier, ""},
-                          {Qt::Key_Return, Qt::NoModifier, "\r"}};
-    CWendrelView* pView = m_pFrame->GetTranscriptView();
     const QByteArray transcript = m_pFrame->TranscriptText();
     const QString strShown = pView->toPlainText();
     QApplication::clipboard()->setText(QStringLiteral("PASTED"));
-    auto check = [&](QWidget* pFocus, const Key& key) {
-        SCOPED_TRACE(testing::Message() << pFocus->metaObject()->className() << " key " << key.nKey
-                                        << " modifiers " << key.modifiers);
-        QueryEdit()->setText(QStringLiteral("alice"));
+    QueryEdit()->setText(QStringLiteral("alice"));
+    for (const Key& key : keys) {
+        SCOPED_TRACE(testing::Message() << "key " << key.nKey << " modifiers " << key.modifiers);
         SelectInTranscript(QStringLiteral("Quick Tips"));
-        Focus(pFocus);
-        QueryEdit()->selectAll();
         Press(key.nKey, key.modifiers, QString::fromLatin1(key.pszText));
         EXPECT_EQ(m_pFrame->TranscriptText(), transcript);
         EXPECT_EQ(pView->toPlainText(), strShown);
         EXPECT_EQ(QueryEdit()->text(), QStringLiteral("alice"));
-    };
-    for (const Key& key : accelerators) {
-        check(pView, key);
-        check(QueryEdit(), key);
     }
-    for (const Key& key : typing)
-        check(pView, key);
+}
 
-    // Plain typing in a box still types.
+TEST_F(KeysTest, EnterInABoxRunsItsQueryAndEscCancelsIt) {
+    CLoopbackServer::Script script;
+    script.acceptOnly = true;
+    CLoopbackServer server(script);
+    wstest::MapService("finger", server.Port());
+    wstest::MapService("csnet-ns", server.Port());
+    wstest::MapPort(WHOIS_PORT, server.Port());
+    Combo(IDC_QUERY)->setEditText(QStringLiteral("alice"));
+    for (int nId : {IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+        Combo(nId)->setEditText(QStringLiteral("127.0.0.1"));
+    const auto headers = [this] { return m_pFrame->TranscriptText().count("<*>  Attempting"); };
+
+    // Esc with nothing running does nothing.
     Focus(QueryEdit());
-    QueryEdit()->setCursorPosition(5);
-    Press(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
-    EXPECT_EQ(QueryEdit()->text(), QStringLiteral("alices"));
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(m_pFrame->TranscriptText(), QByteArray(STARTUP_TEXT));
+
+    const struct {
+        int nBox;
+        int nKey;
+        BOOL CQueryEngine::*pbBusy;
+        const char* pszCancelLine;
+    } cases[] = {
+        {IDC_QUERY, Qt::Key_Return, &CQueryEngine::m_bFingerBusy, "Finger query cancelled."},
+        {IDC_FINGER_SERVER, Qt::Key_Enter, &CQueryEngine::m_bFingerBusy, "Finger query cancelled."},
+        {IDC_WHOIS_SERVER, Qt::Key_Return, &CQueryEngine::m_bWhoisBusy, "Whois query cancelled."},
+        {IDC_PH_SERVER, Qt::Key_Return, &CQueryEngine::m_bPhBusy, "Ph query cancelled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nBox);
+        const auto nHeaders = headers();
+        Focus(Combo(c.nBox));
+        Press(c.nKey, c.nKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(m_pFrame.get()->*c.pbBusy);
+        EXPECT_EQ(headers(), nHeaders + 1);
+        // The socket is taken: Enter in another box runs nothing while this query runs.
+        Focus(Combo(c.nBox == IDC_WHOIS_SERVER ? IDC_PH_SERVER : IDC_WHOIS_SERVER));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(headers(), nHeaders + 1);
+
+        Focus(m_pFrame->GetTranscriptView());
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(m_pFrame->IsAnyQueryBusy());
+        EXPECT_TRUE(m_pFrame->TranscriptText().endsWith(QByteArray(c.pszCancelLine) + "\r\n\r\n"));
+    }
+    // Enter and Esc are not taken from elsewhere in the window.
+    Focus(m_pFrame->GetTranscriptView());
+    const auto nHeaders = headers();
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(headers(), nHeaders);
+}
+
+TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {
+    int nDialogs = 0;
+    SetModalDialogSeam([&nDialogs](QDialog*) {
+        ++nDialogs;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    QueryEdit()->setText(QStringLiteral("alice"));
+    Focus(QueryEdit());
+    QueryEdit()->selectAll();
+    // Opened from the menu bar, as a click does: keys the menu does not use go on to the bar.
+    QMenu* pFile = m_pFrame->menuBar()->actions().first()->menu();
+    ASSERT_NE(pFile, nullptr);
+    m_pFrame->menuBar()->setActiveAction(pFile->menuAction());
+    ASSERT_TRUE(WaitFor([pFile] { return QApplication::activePopupWidget() == pFile; }));
+    const struct {
+        int nKey;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_S, Qt::ControlModifier},
+                {Qt::Key_P, Qt::ControlModifier},
+                {Qt::Key_F3, Qt::AltModifier},
+                {Qt::Key_Delete, Qt::NoModifier},
+                {Qt::Key_X, Qt::ControlModifier}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.nKey);
+        if (qt_sendShortcutOverrideEvent(pFile, 0, key.nKey, key.modifiers, QString(), false, 1))
+            continue;
+        QKeyEvent press(QEvent::KeyPress, key.nKey, key.modifiers);
+        QApplication::sendEvent(pFile, &press);
+    }
+    EXPECT_EQ(nDialogs, 0);
+    EXPECT_EQ(m_pFrame->GetTranscriptView()->FindDialog(), nullptr);
+    EXPECT_EQ(QueryEdit()->text(), QStringLiteral("alice"));
+    // The menu still shows each item's key.
+    EXPECT_TRUE(
+        m_pFrame->Action(ID_FILE_SAVE_AS_TEXT)->text().endsWith(QStringLiteral("\tCtrl+S")));
+    pFile->close();
 }
 
 TEST_F(KeysTest, KeysInADialogOfTheWindowStayTheDialogs) {

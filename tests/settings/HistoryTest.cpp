@@ -403,8 +403,10 @@ TEST_F(HistoryTest, TheCommandsAreInTheMenuAndEnabled) {
         ASSERT_NE(m_pFrame->Action(nID), nullptr);
         EXPECT_TRUE(m_pFrame->Action(nID)->isEnabled());
     }
-    EXPECT_EQ(m_pFrame->Action(ID_DELETE)->shortcut(), QKeySequence(Qt::Key_Delete));
-    EXPECT_EQ(m_pFrame->Action(ID_FILE_SAVE_AS_TEXT)->shortcut(), QKeySequence("Ctrl+S"));
+    // The keys are shown after the text; the window's accelerator table runs them.
+    EXPECT_EQ(m_pFrame->Action(ID_DELETE)->text(), QStringLiteral("&Delete\tDel"));
+    EXPECT_EQ(m_pFrame->Action(ID_FILE_SAVE_AS_TEXT)->text(),
+              QStringLiteral("&Save As Text\tCtrl+S"));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ constexpr Qt::KeyboardModifiers SHIFT = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers ALT = Qt::AltModifier;
 
 const CAccelTable::SEntry ACCELERATORS[] = {
-    {Qt::Key_A, CTRL, ID_EDIT_REDO},
+    {Qt::Key_A, CTRL, ID_EDIT_SELECT_ALL},
     {Qt::Key_C, CTRL, ID_EDIT_COPY},
     {Qt::Key_N, CTRL, ID_FILE_NEW},
     {Qt::Key_O, CTRL, ID_FILE_OPEN},

@@ -1,6 +1,7 @@
 #include "frame/MainFrame.h"
 
 #include "frame/Artwork.h"
+#include "frame/BoxEditCommands.h"
 #include "frame/InputBar.h"
 #include "frame/KeyboardIndicators.h"
 #include "frame/MainMenu.h"
@@ -93,12 +94,12 @@ void CMainFrame::BuildMenu() {
             pMenu->addSeparator();
             continue;
         }
-        QAction* pAction = pMenu->addAction(QString::fromLatin1(item.pszText));
-        if (item.pszShortcut != nullptr) {
-            // Shown in the menu only: the frame's accelerator table runs the keys.
-            pAction->setShortcut(QKeySequence(QString::fromLatin1(item.pszShortcut)));
-            pAction->setShortcutContext(Qt::WidgetShortcut);
-        }
+        // The key is shown after a tab and is no shortcut of the action: the frame's accelerator
+        // table runs the keys, and an open menu keeps its own keys.
+        QString strText = QString::fromLatin1(item.pszText);
+        if (item.pszShortcut != nullptr)
+            strText += QLatin1Char('\t') + QString::fromLatin1(item.pszShortcut);
+        QAction* pAction = pMenu->addAction(strText);
         if (item.pszPrompt != nullptr) {
             pAction->setStatusTip(QString::fromLatin1(item.pszPrompt));
             pAction->setWhatsThis(QString::fromLatin1(item.pszPrompt));
@@ -126,7 +127,9 @@ bool CMainFrame::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
 }
 
 bool CMainFrame::RouteCommand(unsigned nID, CCmdUI* pCmdUI) {
-    if (m_pView->OnCmdMsg(nID, pCmdUI) || OnCmdMsg(nID, pCmdUI))
+    // The input box being typed in takes the edit commands before the transcript does.
+    if (DispatchBoxEditCommands(FocusedInputEdit(), nID, pCmdUI) ||
+        m_pView->OnCmdMsg(nID, pCmdUI) || OnCmdMsg(nID, pCmdUI))
         return true;
     return m_pApp != nullptr && m_pApp->OnCmdMsg(nID, pCmdUI);
 }

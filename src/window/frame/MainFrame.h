@@ -20,6 +20,7 @@ class CToolBar;
 class CWendrelDoc;
 class CWendrelView;
 class QAction;
+class QLineEdit;
 class QToolBar;
 
 class CMainFrame : public QMainWindow, public CQueryEngine, public CCmdTarget {
@@ -136,6 +137,12 @@ private:
     // The input box that holds the widget, 0 when none does.
     int InputBoxOf(const QWidget* pWidget) const;
     void TrackInputBoxFocus();
+    // The edit field of the input box with the keyboard focus, or nullptr.
+    QLineEdit* FocusedInputEdit() const;
+    // Enter in an input box and Esc while a query runs.
+    bool TranslateActionKey(QObject* pObject, QEvent* pEvent);
+    // The query that Enter runs in this input box's edit field, 0 for any other object.
+    unsigned EnterCommand(const QObject* pObject) const;
 
     CWendrelDoc* m_pDoc;
     CCmdTarget* m_pApp;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 int CMainFrame::InputBoxOf(const QWidget* pWidget) const {
     if (pWidget == nullptr || m_pInputBar == nullptr)
@@ -30,4 +31,9 @@ int CMainFrame::FocusInputBox(bool* pbFocused) {
     const int nFocused = InputBoxOf(QApplication::focusWidget());
     *pbFocused = nFocused != 0;
     return nFocused != 0 ? nFocused : m_nLastFocusBox;
+}
+
+QLineEdit* CMainFrame::FocusedInputEdit() const {
+    const int nId = InputBoxOf(QApplication::focusWidget());
+    return nId != 0 ? m_pInputBar->Combo(nId)->lineEdit() : nullptr;
 }

@@ -16,7 +16,7 @@ const MenuItemTemplate MAIN_MENU[] = {
 
     {"&Edit", "&Copy", "Ctrl+C", ID_EDIT_COPY, "Copy the selection and put it on the Clipboard"},
     {"&Edit", "&Delete", "Del", ID_DELETE, "Delete the selection"},
-    {"&Edit", "&Select All", nullptr, ID_EDIT_SELECT_ALL, "Select the entire document"},
+    {"&Edit", "&Select All", "Ctrl+A", ID_EDIT_SELECT_ALL, "Select the entire document"},
     {"&Edit", nullptr, nullptr, 0, nullptr},
     {"&Edit", "&Find...", "Alt+F3", ID_EDIT_FIND, "Find the specified text in the document"},
     {"&Edit", nullptr, nullptr, 0, nullptr},

@@ -62,6 +62,12 @@ CWendrelView::CWendrelView(QWidget* pParent)
     connect(&m_catchUpTimer, &QTimer::timeout, this, &CWendrelView::CatchUp);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
+    MakeReadOnly();
+}
+
+void CWendrelView::MakeReadOnly() {
+    // Making the pane read-only resets its interaction flags to the mouse's; the keyboard's
+    // selection and movement (Ctrl+Home, Shift+arrows) come after it.
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
@@ -76,7 +82,7 @@ void CWendrelView::OnInitialUpdate() {
         setFont(m_font);
     }
     UpdateTabStops();
-    setReadOnly(true);
+    MakeReadOnly();
     OnUpdate();
 }
 

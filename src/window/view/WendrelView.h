@@ -76,6 +76,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
+    void MakeReadOnly();
     void Rebuild();
     void AppendFrom(qsizetype nFrom);
     void Scroll(bool bScroll);
