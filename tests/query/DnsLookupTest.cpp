@@ -157,6 +157,62 @@ TEST_F(DnsLookupTest, ReverseLookupOfADottedAddress) {
     EXPECT_TRUE(names.contains(match.captured(1).toLatin1())) << match.captured(1).toStdString();
 }
 
+TEST_F(DnsLookupTest, EveryAddressOfBothFamiliesOnALineOfItsOwn) {
+    struct Case {
+        const char* pszHost;
+        std::vector<std::string> astrAddrs; // mapped answer; empty: none
+        const char* pszResult;
+    };
+    const Case cases[] = {
+        {"one.test", {"10.0.0.1"}, "Host one.test has IP address 10.0.0.1"},
+        {"three.test",
+         {"10.0.0.1", "2001:db8::1", "10.0.0.2"},
+         "Host three.test has IP address 10.0.0.1\r\n"
+         "Host three.test has IPv6 address 2001:db8::1\r\n"
+         "Host three.test has IP address 10.0.0.2"},
+        // The first line is the first IPv4 address, wherever the resolver put it.
+        {"six-first.test",
+         {"2001:db8::a", "10.0.0.3", "2001:db8::b"},
+         "Host six-first.test has IP address 10.0.0.3\r\n"
+         "Host six-first.test has IPv6 address 2001:db8::a\r\n"
+         "Host six-first.test has IPv6 address 2001:db8::b"},
+        {"six-only.test",
+         {"2001:db8:0:0:0:0:0:1", "::1"},
+         "Host six-only.test has IPv6 address 2001:db8::1\r\n"
+         "Host six-only.test has IPv6 address ::1"},
+        {"none.test", {}, "DNS lookup failure."},
+    };
+    for (const Case& c : cases)
+        wstest::MapHostAddresses(c.pszHost, c.astrAddrs);
+    wstest::MapAddress("2001:db8::7", "seven.test");
+    wstest::MapAddress("2001:db8::8", nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszHost);
+        m_pFrame->OnClearWindow();
+        WorkIn(IDC_QUERY, QString::fromLatin1(c.pszHost));
+        m_pFrame->OnDnsLookup();
+        ASSERT_TRUE(WaitIdle());
+        // The last line still has no line end.
+        EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\n") + c.pszResult))
+            << Output().toStdString();
+    }
+    const std::pair<const char*, const char*> reverse[] = {
+        {"2001:db8::7", "Host seven.test has IPv6 address 2001:db8::7"},
+        {"[2001:DB8:0::7]", "Host seven.test has IPv6 address 2001:db8::7"},
+        {"2001:db8::8", "DNS lookup failure."},
+    };
+    for (const auto& [pszHost, pszResult] : reverse) {
+        SCOPED_TRACE(pszHost);
+        m_pFrame->OnClearWindow();
+        WorkIn(IDC_QUERY, QString::fromLatin1(pszHost));
+        m_pFrame->OnDnsLookup();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\n") + pszResult))
+            << Output().toStdString();
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
     wstest::MapHost("nowhere.test", nullptr);
     wstest::MapAddress("192.0.2.99", nullptr);

@@ -1,5 +1,6 @@
 #include "net/WsResolver.h"
 
+#include "net/WsHostLookup.h"
 #include "net/WsHostRecord.h"
 #include "net/WsInternal.h"
 #include "net/WsTestSeam.h"
@@ -52,18 +53,71 @@ HANDLE CWsResolver::LookupName(QObject* hWnd, UINT wMsg, const char* pszName, ch
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
-    return Start(hWnd, wMsg, false, pszName, in_addr{}, pBuf, nBufLen);
+    STask task;
+    task.pWnd = hWnd;
+    task.nMsg = wMsg;
+    task.pBuf = pBuf;
+    task.nBufLen = nBufLen;
+    const std::string strName(pszName);
+    return Start(task, [strName] { return LookUpName(strName); });
 }
 
 HANDLE CWsResolver::LookupAddress(QObject* hWnd, UINT wMsg, in_addr addr, char* pBuf, int nBufLen) {
-    return Start(hWnd, wMsg, true, std::string(), addr, pBuf, nBufLen);
+    STask task;
+    task.pWnd = hWnd;
+    task.nMsg = wMsg;
+    task.pBuf = pBuf;
+    task.nBufLen = nBufLen;
+    WsAddress a;
+    a.nFamily = AF_INET;
+    a.v4 = addr;
+    return Start(task, [a] {
+        SAnswer answer;
+        answer.nError = WsLookUpAddress(a, &answer.host);
+        return answer;
+    });
 }
 
-HANDLE CWsResolver::Start(QObject* hWnd, UINT wMsg, bool bReverse, const std::string& strName,
-                          in_addr addr, char* pBuf, int nBufLen) {
+HANDLE CWsResolver::LookupHost(QObject* hWnd, UINT wMsg, const char* pszName,
+                               WsHostAnswer* pAnswer) {
+    if (pszName == nullptr || pAnswer == nullptr) {
+        WSASetLastError(WSAEFAULT);
+        return nullptr;
+    }
+    STask task;
+    task.pWnd = hWnd;
+    task.nMsg = wMsg;
+    task.pHostAnswer = pAnswer;
+    const std::string strName(pszName);
+    return Start(task, [strName] {
+        SAnswer answer;
+        answer.nError = WsLookUpHost(strName.c_str(), &answer.host);
+        return answer;
+    });
+}
+
+HANDLE CWsResolver::LookupHostAddress(QObject* hWnd, UINT wMsg, const WsAddress& addr,
+                                      WsHostAnswer* pAnswer) {
+    if (pAnswer == nullptr) {
+        WSASetLastError(WSAEFAULT);
+        return nullptr;
+    }
+    STask task;
+    task.pWnd = hWnd;
+    task.nMsg = wMsg;
+    task.pHostAnswer = pAnswer;
+    return Start(task, [addr] {
+        SAnswer answer;
+        answer.nError = WsLookUpAddress(addr, &answer.host);
+        return answer;
+    });
+}
+
+HANDLE CWsResolver::Start(const STask& task, std::function<SAnswer()> lookUp) {
     if (!WsCheckStarted())
         return nullptr;
-    if (hWnd == nullptr || pBuf == nullptr || nBufLen <= 0) {
+    if (task.pWnd.isNull() ||
+        (task.pHostAnswer == nullptr && (task.pBuf == nullptr || task.nBufLen <= 0))) {
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
@@ -73,16 +127,10 @@ HANDLE CWsResolver::Start(QObject* hWnd, UINT wMsg, bool bReverse, const std::st
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         nTask = m_nNextTask++;
-        STask& task = m_tasks[nTask];
-        task.pWnd = hWnd;
-        task.nMsg = wMsg;
-        task.pBuf = pBuf;
-        task.nBufLen = nBufLen;
+        m_tasks[nTask] = task;
     }
     try {
-        std::thread([this, nTask, bReverse, strName, addr] {
-            Work(nTask, bReverse, strName, addr);
-        }).detach();
+        std::thread([this, nTask, lookUp = std::move(lookUp)] { Work(nTask, lookUp); }).detach();
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_tasks.erase(nTask);
@@ -99,42 +147,19 @@ CWsResolver::SAnswer CWsResolver::LookUpName(const std::string& strName) {
         answer.nError = WSAGetLastError();
         return answer;
     }
-    answer.strName = pEntry->h_name;
+    answer.host.strName = pEntry->h_name;
     for (char** ppAddr = pEntry->h_addr_list; *ppAddr != nullptr; ++ppAddr) {
-        in_addr a{};
-        std::memcpy(&a, *ppAddr, sizeof a);
-        answer.addrs.push_back(a);
+        WsAddress a;
+        a.nFamily = AF_INET;
+        std::memcpy(&a.v4, *ppAddr, sizeof a.v4);
+        answer.host.addrs.push_back(a);
     }
     return answer;
 }
 
-CWsResolver::SAnswer CWsResolver::LookUpAddress(in_addr addr) {
-    SAnswer answer;
-    answer.addrs.push_back(addr);
-    std::string strMapped;
-    if (wstest::hooks::AddressHost(addr.s_addr, &strMapped)) {
-        if (strMapped.empty())
-            answer.nError = WSAHOST_NOT_FOUND;
-        answer.strName = strMapped;
-        return answer;
-    }
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr = addr;
-    char szHost[NI_MAXHOST];
-    const int nGai = ::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, szHost,
-                                   sizeof szHost, nullptr, 0, NI_NAMEREQD);
-    if (nGai != 0)
-        answer.nError = WsErrorFromGai(nGai, errno);
-    else
-        answer.strName = szHost;
-    return answer;
-}
-
-void CWsResolver::Work(std::uint64_t nTask, bool bReverse, const std::string& strName,
-                       in_addr addr) {
+void CWsResolver::Work(std::uint64_t nTask, const std::function<SAnswer()>& lookUp) {
     wstest::hooks::WaitWhileLookupsHeld();
-    SAnswer answer = bReverse ? LookUpAddress(addr) : LookUpName(strName);
+    SAnswer answer = lookUp();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_tasks.find(nTask);
@@ -161,11 +186,21 @@ void CWsResolver::Deliver(std::uint64_t nTask) {
         return;
     int nError = task.answer.nError;
     int nLength = 0;
-    if (nError == 0 && task.answer.addrs.empty())
-        nError = WSANO_DATA;
-    if (nError == 0) {
-        nLength = HostRecordSize(task.answer.strName, task.answer.addrs);
-        nError = WriteHostRecord(task.answer.strName, task.answer.addrs, task.pBuf, task.nBufLen);
+    if (task.pHostAnswer != nullptr) {
+        *task.pHostAnswer = std::move(task.answer.host);
+    } else {
+        // The WinSock 1.1 record holds the IPv4 addresses only.
+        std::vector<in_addr> addrs;
+        for (const WsAddress& a : task.answer.host.addrs) {
+            if (a.nFamily == AF_INET)
+                addrs.push_back(a.v4);
+        }
+        if (nError == 0 && addrs.empty())
+            nError = WSANO_DATA;
+        if (nError == 0) {
+            nLength = HostRecordSize(task.answer.host.strName, addrs);
+            nError = WriteHostRecord(task.answer.host.strName, addrs, task.pBuf, task.nBufLen);
+        }
     }
     CMsgEvent msg(
         task.nMsg, reinterpret_cast<WPARAM>(TaskHandle(nTask)),
@@ -207,6 +242,15 @@ HANDLE WSAAsyncGetHostByAddr(QObject* hWnd, UINT wMsg, const char* addr, int len
     in_addr a{};
     std::memcpy(&a, addr, sizeof a);
     return CWsResolver::Instance().LookupAddress(hWnd, wMsg, a, buf, buflen);
+}
+
+HANDLE WsAsyncLookUpHost(QObject* hWnd, UINT wMsg, const char* pszName, WsHostAnswer* pAnswer) {
+    return CWsResolver::Instance().LookupHost(hWnd, wMsg, pszName, pAnswer);
+}
+
+HANDLE WsAsyncLookUpAddress(QObject* hWnd, UINT wMsg, const WsAddress& addr,
+                            WsHostAnswer* pAnswer) {
+    return CWsResolver::Instance().LookupHostAddress(hWnd, wMsg, addr, pAnswer);
 }
 
 int WSACancelAsyncRequest(HANDLE hAsyncTaskHandle) {

@@ -115,15 +115,19 @@ hostent* gethostbyname(const char* name) {
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
-    std::uint32_t nMapped = 0;
-    if (wstest::hooks::HostAddress(name, &nMapped)) {
-        if (nMapped == INADDR_NONE) {
-            WSASetLastError(WSAHOST_NOT_FOUND);
+    std::vector<std::string> astrMapped;
+    if (wstest::hooks::HostAddresses(name, &astrMapped)) {
+        std::vector<in_addr> mapped;
+        for (const std::string& strAddr : astrMapped) {
+            in_addr a{};
+            if (::inet_pton(AF_INET, strAddr.c_str(), &a) == 1)
+                mapped.push_back(a);
+        }
+        if (mapped.empty()) {
+            WSASetLastError(astrMapped.empty() ? WSAHOST_NOT_FOUND : WSANO_DATA);
             return nullptr;
         }
-        in_addr a{};
-        a.s_addr = nMapped;
-        return HostAnswer(name, {a});
+        return HostAnswer(name, mapped);
     }
 
     addrinfo hints{};

@@ -1,5 +1,7 @@
 #include "net/WsTestSeam.h"
 
+#include "net/WsAddress.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
@@ -15,8 +17,10 @@ struct SeamState {
     std::condition_variable changed;
     std::map<std::string, int> services;
     std::map<int, int> ports;
-    std::map<std::string, std::uint32_t> hosts;
-    std::map<std::uint32_t, std::string> addresses;
+    std::map<std::string, std::vector<std::string>> hosts;
+    std::map<std::string, std::string> addresses;
+    int nAttemptMs = 0;
+    int nTotalMs = 0;
     bool bHoldLookups = false;
     int nLookupsFinished = 0;
     bool bVersion = false;
@@ -52,16 +56,31 @@ void MapPort(int nDestPort, int nPort) {
 }
 
 void MapHost(const char* pszHost, const char* pszAddress) {
+    // No address: the name is one the resolver does not know.
+    MapHostAddresses(pszHost, pszAddress != nullptr ? std::vector<std::string>{pszAddress}
+                                                    : std::vector<std::string>{});
+}
+
+void MapHostAddresses(const char* pszHost, const std::vector<std::string>& astrAddresses) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    // No address: the name is one the resolver does not know.
-    s.hosts[pszHost] = pszAddress != nullptr ? ::inet_addr(pszAddress) : INADDR_NONE;
+    s.hosts[pszHost] = astrAddresses;
 }
 
 void MapAddress(const char* pszAddress, const char* pszHost) {
+    WsAddress addr;
+    const std::string strKey =
+        ParseAddressLiteral(pszAddress, &addr) ? AddressText(addr) : std::string(pszAddress);
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.addresses[::inet_addr(pszAddress)] = pszHost != nullptr ? pszHost : "";
+    s.addresses[strKey] = pszHost != nullptr ? pszHost : "";
+}
+
+void SetConnectTimeouts(int nAttemptMs, int nTotalMs) {
+    SeamState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.nAttemptMs = nAttemptMs;
+    s.nTotalMs = nTotalMs;
 }
 
 void HoldLookups(bool bHold) {
@@ -130,6 +149,8 @@ void Reset() {
     s.ports.clear();
     s.hosts.clear();
     s.addresses.clear();
+    s.nAttemptMs = 0;
+    s.nTotalMs = 0;
     // Held lookups go on, so no worker is left waiting.
     s.bHoldLookups = false;
     s.nLookupsFinished = 0;
@@ -166,20 +187,29 @@ bool RedirectPort(int nDestPort, int* pnPort) {
     return true;
 }
 
-bool HostAddress(const char* pszHost, std::uint32_t* pnAddrNet) {
+bool HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.hosts.find(pszHost);
     if (it == s.hosts.end())
         return false;
-    *pnAddrNet = it->second;
+    *pastrAddresses = it->second;
     return true;
 }
 
-bool AddressHost(std::uint32_t nAddrNet, std::string* pstrHost) {
+void ConnectTimeouts(int* pnAttemptMs, int* pnTotalMs) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.addresses.find(nAddrNet);
+    if (s.nAttemptMs > 0)
+        *pnAttemptMs = s.nAttemptMs;
+    if (s.nTotalMs > 0)
+        *pnTotalMs = s.nTotalMs;
+}
+
+bool AddressHost(const std::string& strAddress, std::string* pstrHost) {
+    SeamState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.addresses.find(strAddress);
     if (it == s.addresses.end())
         return false;
     *pstrHost = it->second;

@@ -7,19 +7,28 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace wstest {
 
 // getservbyname(name, any protocol) answers nPort; connections to that port go to 127.0.0.1.
 void MapService(const char* pszService, int nPort);
-// A connection to nDestPort on any address goes to 127.0.0.1:nPort instead.
+// A connection to nDestPort goes to port nPort instead: on the loopback address it was meant
+// for, and on 127.0.0.1 (or ::1) when it was meant for any other address.
 void MapPort(int nDestPort, int nPort);
-// gethostbyname(pszHost) answers the dotted address pszAddress without asking the resolver;
-// a null address makes the name unknown (WSAHOST_NOT_FOUND).
+// Lookups of pszHost answer the dotted address pszAddress without asking the resolver; a null
+// address makes the name unknown (WSAHOST_NOT_FOUND).
 void MapHost(const char* pszHost, const char* pszAddress);
-// A reverse lookup of the asynchronous resolver for pszAddress answers pszHost without asking
-// the resolver; a null host makes the address unknown (WSAHOST_NOT_FOUND).
+// Lookups of pszHost answer these IPv4 and IPv6 addresses, in this order (gethostbyname only the
+// IPv4 ones); none makes the name unknown.
+void MapHostAddresses(const char* pszHost, const std::vector<std::string>& astrAddresses);
+// A reverse lookup of the asynchronous resolver for the IPv4 or IPv6 address pszAddress answers
+// pszHost without asking the resolver; a null host makes the address unknown
+// (WSAHOST_NOT_FOUND).
 void MapAddress(const char* pszAddress, const char* pszHost);
+// A stream connection attempt to one address gives up after nAttemptMs, the whole connection
+// after nTotalMs (0 leaves the program's own time-out).
+void SetConnectTimeouts(int nAttemptMs, int nTotalMs);
 // While held, the asynchronous resolver's lookups wait before they look anything up; releasing
 // (or Reset) lets them go on.
 void HoldLookups(bool bHold);
@@ -50,9 +59,11 @@ void Reset();
 namespace hooks {
 bool ServicePort(const char* pszService, int* pnPort);
 bool RedirectPort(int nDestPort, int* pnPort);
-bool HostAddress(const char* pszHost, std::uint32_t* pnAddrNet);
-// True when the address is mapped; an empty host then means unknown.
-bool AddressHost(std::uint32_t nAddrNet, std::string* pstrHost);
+// True when the name is mapped; no address then means unknown.
+bool HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses);
+// True when the address (as AddressText writes it) is mapped; an empty host then means unknown.
+bool AddressHost(const std::string& strAddress, std::string* pstrHost);
+void ConnectTimeouts(int* pnAttemptMs, int* pnTotalMs);
 void WaitWhileLookupsHeld();
 void CountLookupFinished();
 bool StartupVersion(WORD* pwVersion);

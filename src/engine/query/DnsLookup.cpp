@@ -1,12 +1,15 @@
-// The DNS Lookup command: a name or a dotted address from the box the user is working in,
-// looked up in the background; the answer arrives as WM_DNS_RESULT.
+// The DNS Lookup command: a name or an IPv4 or IPv6 address from the box the user is working in,
+// looked up in the background; the answer arrives as WM_DNS_RESULT. A name's result is a line
+// for each of its addresses.
 
 #include "net/IdnName.h"
+#include "net/WsHostLookup.h"
 #include "platform/MessageBox.h"
 #include "query/InputBox.h"
 #include "query/QueryEngine.h"
 
 #include <cstring>
+#include <vector>
 
 bool CQueryEngine::TakeLookupHost(int nActiveBox, QByteArray* pHost) {
     m_strFingerHost = nActiveBox != 0 ? InputBox(nActiveBox)->GetText().trimmed() : QString();
@@ -35,19 +38,15 @@ void CQueryEngine::OnDnsLookup() {
 
     WriteRequestHeader(QueryTypeOf(EQueryKind::DnsLookup), host);
 
-    m_nLookupAddr = ws::inet_addr(m_szLookupHost);
-    QByteArray ascii;
-    if (m_nLookupAddr == INADDR_NONE) {
-        // A name libidn2 refuses is not asked at all; it fails like an unknown one.
-        m_hDnsRequest = HostNameToAscii(host, &ascii)
-                            ? WSAAsyncGetHostByName(EventTarget(), WM_DNS_RESULT, ascii.constData(),
-                                                    m_hostentBuf, MAXGETHOSTSTRUCT)
-                            : nullptr;
-    } else {
-        m_hDnsRequest = WSAAsyncGetHostByAddr(
-            EventTarget(), WM_DNS_RESULT, reinterpret_cast<const char*>(&m_nLookupAddr),
-            sizeof m_nLookupAddr, AF_INET, m_hostentBuf, MAXGETHOSTSTRUCT);
-    }
+    // An address of either family is looked up in reverse; a name libidn2 refuses fails in the
+    // lookup without asking the resolver.
+    WsAddress addr;
+    m_dnsAnswer = WsHostAnswer{};
+    if (ParseAddressLiteral(m_szLookupHost, &addr))
+        m_hDnsRequest = WsAsyncLookUpAddress(EventTarget(), WM_DNS_RESULT, addr, &m_dnsAnswer);
+    else
+        m_hDnsRequest =
+            WsAsyncLookUpHost(EventTarget(), WM_DNS_RESULT, m_szLookupHost, &m_dnsAnswer);
     if (m_hDnsRequest == nullptr) {
         // Refused at once, the lookup would never answer: it fails here instead.
         AppendTranscript("DNS lookup failure.");
@@ -59,27 +58,49 @@ void CQueryEngine::OnDnsLookup() {
     OnQueryStateChanged();
 }
 
-LRESULT CQueryEngine::OnDnsResult(WPARAM, LPARAM lParam) {
-    QByteArray line("DNS lookup failure.");
-    bool bFound = false;
-    if (WSAGETASYNCERROR(lParam) == 0) {
-        hostent entry{};
-        std::memcpy(&entry, m_hostentBuf, sizeof entry);
-        if (entry.h_name != nullptr && entry.h_addr_list != nullptr &&
-            entry.h_addr_list[0] != nullptr) {
-            in_addr addr{};
-            std::memcpy(&addr, entry.h_addr_list[0], sizeof addr);
-            line = QByteArray("Host ").append(entry.h_name);
-            const QByteArray unicode = HostNameToUnicode(entry.h_name);
-            if (!unicode.isEmpty())
-                line.append(" (").append(unicode).append(')');
-            line.append(" has IP address ");
-            line.append(ws::inet_ntoa(addr));
-            bFound = true;
+namespace {
+
+// The result lines of an answer; empty when it has no name or no address.
+QByteArray DnsResultLines(const WsHostAnswer& answer) {
+    if (answer.strName.empty() || answer.addrs.empty())
+        return QByteArray();
+    QByteArray name(answer.strName.c_str());
+    const QByteArray unicode = HostNameToUnicode(name);
+    if (!unicode.isEmpty())
+        name.append(" (").append(unicode).append(')');
+    // The first IPv4 address leads, as it always has; the rest follow in the resolver's order.
+    std::vector<const WsAddress*> order;
+    for (const WsAddress& addr : answer.addrs) {
+        if (addr.nFamily == AF_INET) {
+            order.push_back(&addr);
+            break;
         }
     }
+    for (const WsAddress& addr : answer.addrs) {
+        if (order.empty() || &addr != order.front())
+            order.push_back(&addr);
+    }
+    QByteArray lines;
+    for (const WsAddress* pAddr : order) {
+        if (!lines.isEmpty())
+            lines.append("\r\n");
+        lines.append("Host ").append(name);
+        lines.append(pAddr->nFamily == AF_INET ? " has IP address " : " has IPv6 address ");
+        lines.append(AddressText(*pAddr).c_str());
+    }
+    return lines;
+}
+
+} // namespace
+
+LRESULT CQueryEngine::OnDnsResult(WPARAM, LPARAM lParam) {
+    QByteArray lines;
+    if (WSAGETASYNCERROR(lParam) == 0)
+        lines = DnsResultLines(m_dnsAnswer);
+    const bool bFound = !lines.isEmpty();
     m_hDnsRequest = nullptr;
-    AppendTranscript(line);
+    m_dnsAnswer = WsHostAnswer{};
+    AppendTranscript(bFound ? lines : QByteArray("DNS lookup failure."));
     RefreshTranscript();
     m_bDnsBusy = FALSE;
     OnQueryStateChanged();

@@ -5,6 +5,7 @@
 // it, so both run the very same requests and write the very same transcript.
 
 #include "net/WinSock.h"
+#include "net/WsAddress.h"
 #include "platform/CmdUI.h"
 #include "platform/CommandIds.h"
 #include "platform/Msg.h"
@@ -105,9 +106,9 @@ public:
     int m_nPhServers = 0;
     int m_nWhoisServers = 0;
     HANDLE m_hDnsRequest = nullptr;
-    alignas(hostent) char m_hostentBuf[MAXGETHOSTSTRUCT] = {};
+    // The running lookup's answer: every address of the name, IPv4 and IPv6.
+    WsHostAnswer m_dnsAnswer;
     char m_szLookupHost[SERVER_TEXT_MAX] = {};
-    in_addr_t m_nLookupAddr = 0;
 
 protected:
     // What the front end provides.
