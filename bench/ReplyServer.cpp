@@ -6,6 +6,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+QByteArray MakeReply(int nLines) {
+    constexpr int LINE_LENGTH = 70;
+    QByteArray reply;
+    reply.reserve(static_cast<qsizetype>(nLines) * (LINE_LENGTH + 2));
+    for (int i = 0; i < nLines; ++i) {
+        QByteArray line = QByteArray::number(i).rightJustified(8, '0');
+        line.append(' ');
+        while (line.size() < LINE_LENGTH)
+            line.append(static_cast<char>('a' + (line.size() + i) % 26));
+        reply.append(line).append("\r\n");
+    }
+    return reply;
+}
+
 CReplyServer::CReplyServer(QByteArray reply, int nPort) : m_reply(std::move(reply)) {
     m_nListenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int nOn = 1;
@@ -43,16 +57,8 @@ void CReplyServer::Loop() {
         if (nFd < 0)
             continue;
         char buffer[512];
-        bool bLine = false;
-        while (!bLine) {
-            const ssize_t n = ::recv(nFd, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i)
-                bLine = bLine || buffer[i] == '\n';
-        }
         qsizetype nSent = 0;
-        while (bLine && nSent < m_reply.size()) {
+        while (nSent < m_reply.size()) {
             const ssize_t n = ::send(nFd, m_reply.constData() + nSent,
                                      static_cast<size_t>(m_reply.size() - nSent), MSG_NOSIGNAL);
             if (n <= 0)

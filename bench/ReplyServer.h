@@ -1,6 +1,8 @@
 #pragma once
 // A loopback server for the benchmarks: every connection gets the same reply as fast as the
-// socket takes it, after the request line, and is then closed.
+// socket takes it, and is then closed. The reply starts at once, without waiting for a request
+// line, so a client that sends none (nc with no input) gets it too; what a client sends is read
+// and dropped after the reply.
 
 #include <QByteArray>
 #include <atomic>
@@ -15,6 +17,7 @@ public:
     CReplyServer& operator=(const CReplyServer&) = delete;
 
     int Port() const { return m_nPort; }
+    const QByteArray& Reply() const { return m_reply; }
 
 private:
     void Loop();
@@ -25,3 +28,6 @@ private:
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };
+
+// N lines of 70 characters and CR LF, each line numbered.
+QByteArray MakeReply(int nLines);
