@@ -2,6 +2,7 @@
 
 #include "cli/OutputFilter.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -13,13 +14,14 @@ struct FilterCase {
     bool bEscape;
     std::vector<QByteArray> pieces;
     QByteArray expected;
+    bool bUtf8 = true; // the terminal's locale
 };
 
 class OutputFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(OutputFilterTest, Filters) {
     const FilterCase& c = GetParam();
-    COutputFilter filter(c.bRaw, c.bEscape);
+    COutputFilter filter(c.bRaw, c.bEscape, c.bUtf8);
     QByteArray out;
     for (const QByteArray& piece : c.pieces)
         out += filter.Filter(piece.constData(), piece.size());
@@ -63,9 +65,87 @@ INSTANTIATE_TEST_SUITE_P(
                    {B("\xc4\x81 \xe2\x82\xac \xf0\x9f\x98\x80\n")},
                    B("\xc4\x81 \xe2\x82\xac \xf0\x9f\x98\x80\n")},
         FilterCase{"StrayC1ByteEscaped", false, true, {B("x\x9by")}, B("xM-^[y")},
-        FilterCase{"RawTerminalKeepsLineEnds", true, true, {B("a\x1b\r\n")}, B("a^[\r\n")}),
+        FilterCase{"RawTerminalKeepsLineEnds", true, true, {B("a\x1b\r\n")}, B("a^[\r\n")},
+        // Each byte of an invalid sequence is escaped; the byte that broke it starts afresh.
+        FilterCase{"OverlongLeadBeforeC1Byte", false, true, {B("\xc0\x9b")}, B("M-@M-^[")},
+        FilterCase{"CutShortSequenceThenText",
+                   false,
+                   true,
+                   {B("\xf0\x9f\x98"), B("A")},
+                   B("M-pM-^_M-^XA")},
+        FilterCase{"CutShortByTheEnd", false, true, {B("x\xe2\x82")}, B("xM-bM-^B")},
+        FilterCase{"CutShortByALineEnd", false, true, {B("\xc4\r\n")}, B("M-D\n")},
+        FilterCase{"Surrogate", false, true, {B("\xed\xa0\x80")}, B("M-mM- M-^@")},
+        FilterCase{"OverlongThreeBytes", false, true, {B("\xe0\x80\xaf")}, B("M-`M-^@M-/")},
+        FilterCase{"PastTheLastCodePoint",
+                   false,
+                   true,
+                   {B("\xf4\x90\x80\x80\xff")},
+                   B("M-tM-^PM-^@M-^@M-^?")},
+        FilterCase{"ValidSequenceSplitAtEveryByte",
+                   false,
+                   true,
+                   {B("\xf0"), B("\x9f"), B("\x98"), B("\x80"), B("\xc2"), B("\x85")},
+                   B("\xf0\x9f\x98\x80M-^E")},
+        // A terminal whose character set is not UTF-8 takes every byte 0x80 to 0x9F as C1.
+        FilterCase{"EightBitTerminal",
+                   false,
+                   true,
+                   {B("\xc2\x9b"
+                      "2J\xe9\x85\xa0\xff")},
+                   B("\xc2M-^[2J\xe9M-^E\xa0\xff"),
+                   false},
+        FilterCase{
+            "EightBitPipeGetsEveryByte", false, false, {B("\x9b\x1b")}, B("\x9b\x1b"), false}),
     [](const ::testing::TestParamInfo<FilterCase>& info) {
         return std::string(info.param.pszName);
     });
+
+// Whatever the bytes and however they are cut, a terminal gets no control byte but tab and LF,
+// in a UTF-8 locale valid UTF-8 without C1 controls, and the same text for every cut.
+TEST(OutputFilterTest, NoControlByteReachesATerminalHoweverTheInputIsCut) {
+    const QByteArray aInputs[] = {
+        B("\x1b]0;title\x07\x9b"
+          "31m\xc2\x9b\xc2\x9d"
+          "0;t\x9c\r\n"),
+        B("\xc0\x9b\xe0\x9f\x9b\xf0\x9f\x98\xed\xbf\xbf\xf8\x88\x80\x80\x80\xfe\xff"),
+        B("ok \xc4\x81\xe2\x82\xac\xf0\x9f\x98\x80\xc2\xa0\x7f\x00\r\r\n\r"),
+    };
+    for (bool bUtf8 : {true, false}) {
+        for (const QByteArray& input : aInputs) {
+            // One statement per call: the operands of + may be evaluated in any order.
+            COutputFilter whole(false, true, bUtf8);
+            QByteArray expected = whole.Filter(input.constData(), input.size());
+            expected += whole.Finish();
+            for (unsigned char c : expected) {
+                EXPECT_TRUE(c == '\t' || c == '\n' || (c >= 0x20 && c != 0x7F))
+                    << "control byte " << int(c) << " in " << expected.toStdString();
+                if (!bUtf8) {
+                    EXPECT_FALSE(c >= 0x80 && c <= 0x9F) << expected.toStdString();
+                }
+            }
+            if (bUtf8) {
+                const QString strText = QString::fromUtf8(expected);
+                EXPECT_EQ(strText.toUtf8(), expected) << "valid UTF-8";
+                for (QChar ch : strText)
+                    EXPECT_FALSE(ch.unicode() >= 0x80 && ch.unicode() <= 0x9F);
+            }
+            // Every cut into two pieces, and byte by byte.
+            for (qsizetype nCut = 0; nCut <= input.size(); ++nCut) {
+                COutputFilter cut(false, true, bUtf8);
+                QByteArray out = cut.Filter(input.constData(), nCut);
+                out += cut.Filter(input.constData() + nCut, input.size() - nCut);
+                out += cut.Finish();
+                EXPECT_EQ(out, expected) << "cut at " << nCut;
+            }
+            COutputFilter bytes(false, true, bUtf8);
+            QByteArray out;
+            for (char c : input)
+                out += bytes.Filter(&c, 1);
+            out += bytes.Finish();
+            EXPECT_EQ(out, expected);
+        }
+    }
+}
 
 } // namespace

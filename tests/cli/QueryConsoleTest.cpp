@@ -6,6 +6,9 @@
 #include "net/WsTestSeam.h"
 #include "store/Profile.h"
 #include "support/LoopbackServer.h"
+#include "support/PrivateNetwork.h"
+#include "support/ProgramRun.h"
+#include "support/WaitFor.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -94,6 +97,75 @@ TEST_F(QueryConsoleTest, ServerComesFromTheProfileWhenNotGiven) {
     CProfile empty(dir.filePath("none.ini"));
     EXPECT_EQ(Run({"finger"}, &empty), CLI_REFUSED);
     EXPECT_TRUE(m_err.Text().contains("You must enter a host name or IP address"));
+}
+
+TEST_F(QueryConsoleTest, OutputThatCannotBeWrittenStopsTheQueryAndFails) {
+    CLoopbackServer::Script script;
+    script.reply = QByteArray(200000, 'x');
+    script.closeAfterReply = false; // only the client can end it
+    CLoopbackServer server(script);
+    wstest::MapService("finger", server.Port());
+    std::FILE* pFull = std::fopen("/dev/full", "w");
+    ASSERT_NE(pFull, nullptr);
+    CCliOptions options;
+    QString strError;
+    ASSERT_TRUE(ParseCliOptions({"finger", "--server", "127.0.0.1", "--timeout", "20"}, &options,
+                                &strError));
+    int nExit = -1;
+    {
+        CQueryConsole console(options, pFull, m_err.File(), false);
+        nExit = console.Run();
+    }
+    std::fclose(pFull);
+    EXPECT_EQ(nExit, CLI_FAILED);
+    EXPECT_EQ(m_err.Text(),
+              QByteArray("wendrel-query: cannot write to standard output: No space left on "
+                         "device\n"));
+    EXPECT_TRUE(WaitFor([&] { return server.ClientClosed(); })) << "the query was cancelled";
+}
+
+TEST(QueryProgram, HelpThatCannotBeWrittenFails) {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(WENDREL_QUERY_EXE), {"--help"});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), CLI_FAILED);
+    EXPECT_TRUE(process.readAllStandardError().contains("No space left on device"));
+}
+
+TEST(QueryProgram, ATerminalGetsC1ControlsEscapedInEveryLocale) {
+    CPrivateNetwork network({});
+    if (!network.IsReady())
+        GTEST_SKIP() << network.Reason();
+    CLoopbackServer::Script script;
+    script.reply = "\x9b]0;pwn\x07 \xc2\x9b"
+                   "31m caf\xc3\xa9 \xe9\r\n";
+    script.fixedPort = 79;
+    CLoopbackServer server(script);
+    ASSERT_EQ(server.Port(), 79);
+    QTemporaryDir config;
+    struct SCase {
+        const char* pszLocale;
+        QByteArray expectedEnd;
+    };
+    const SCase aCases[] = {
+        // Not UTF-8: every byte 0x80 to 0x9F is a C1 control; the rest of the upper half passes.
+        {"C", "\n\nM-^[]0;pwn^G \xc2M-^[31m caf\xc3\xa9 \xe9\n"},
+        // UTF-8: the encoded C1 control and each byte of the invalid ones are escaped.
+        {"C.UTF-8", "\n\nM-^[]0;pwn^G M-^[31m caf\xc3\xa9 M-i\n"},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.pszLocale);
+        ProgramRun run;
+        run.astrArgs = QStringList{"finger", "--server", "127.0.0.1"};
+        run.astrEnv =
+            QStringList{"XDG_CONFIG_HOME=" + config.path(), QStringLiteral("LC_ALL=") + c.pszLocale,
+                        QStringLiteral("LANG=") + c.pszLocale};
+        run.bTerminal = true;
+        const ProgramResult result = RunProgram(QStringLiteral(WENDREL_QUERY_EXE), run);
+        EXPECT_EQ(result.nExitCode, CLI_DONE) << result.err.toStdString();
+        EXPECT_TRUE(result.out.endsWith(c.expectedEnd)) << result.out.toStdString();
+    }
 }
 
 TEST(QueryProgram, WrongCommandLinesExitWithTwo) {

@@ -49,6 +49,25 @@ TEST_F(TranscriptCommandsTest, SelectAllAndCopyTakeTextStillBeingGathered) {
     EXPECT_EQ(QApplication::clipboard()->text(), "first\ngathered\n");
 }
 
+TEST_F(TranscriptCommandsTest, CopyPutsNoControlCharacterOnTheClipboard) {
+    // ESC and BEL in a UTF-8 line, an encoded C1 CSI, and a Latin-1 line whose bytes 0x9B and
+    // 0x9D are C1 controls as the pane shows them.
+    Show("\x1b]0;owned\x07 \x1b[31mred\r\n"
+         "\xc2\x9b"
+         "2J caf\xc3\xa9\tok\r\n"
+         "\x9b"
+         "1m\x9d"
+         "0;t\x9c caf\xe9 \x7f\x01\r\n");
+    Command(ID_EDIT_SELECT_ALL);
+    Command(ID_EDIT_COPY);
+    const QString strCopied = QApplication::clipboard()->text();
+    EXPECT_EQ(strCopied, QString::fromUtf8("^[]0;owned^G ^[[31mred\n"
+                                           "M-^[2J caf\u00e9\tok\n"
+                                           "M-^[1mM-^]0;tM-^\\ caf\u00e9 ^?^A\n"));
+    // The pane itself still shows what came.
+    EXPECT_TRUE(m_view.toPlainText().contains(QChar(0x1b)));
+}
+
 TEST_F(TranscriptCommandsTest, TypingChangesNothing) {
     Show("read only\r\n");
     m_view.setFocus();

@@ -1,15 +1,70 @@
 #include "cli/OutputFilter.h"
 
 #include <cstring>
+#include <langinfo.h>
 
-COutputFilter::COutputFilter(bool bRaw, bool bEscapeControls)
-    : m_bRaw(bRaw), m_bEscape(bEscapeControls) {}
+COutputFilter::COutputFilter(bool bRaw, bool bEscapeControls, bool bUtf8Terminal)
+    : m_bRaw(bRaw), m_bEscape(bEscapeControls), m_bUtf8(bUtf8Terminal) {}
+
+bool COutputFilter::IsUtf8Locale() {
+    const char* pszCodeset = nl_langinfo(CODESET);
+    return pszCodeset != nullptr &&
+           (std::strcmp(pszCodeset, "UTF-8") == 0 || std::strcmp(pszCodeset, "utf8") == 0);
+}
 
 namespace {
+
 void AppendCaret(QByteArray* pOut, unsigned char c) {
     pOut->append('^');
     pOut->append(c == 0x7F ? '?' : static_cast<char>(c + 0x40));
 }
+
+// An upper-half byte as `cat -v` shows it: M- and the byte 0x80 lower.
+void AppendMeta(QByteArray* pOut, unsigned char c) {
+    pOut->append("M-");
+    const auto cLow = static_cast<unsigned char>(c - 0x80);
+    if (cLow < 0x20 || cLow == 0x7F)
+        AppendCaret(pOut, cLow);
+    else
+        pOut->append(static_cast<char>(cLow));
+}
+
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte no valid sequence starts
+// with (a continuation byte, an overlong lead C0 or C1, F5 and above).
+int SequenceLength(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF)
+        return 2;
+    if (c >= 0xE0 && c <= 0xEF)
+        return 3;
+    if (c >= 0xF0 && c <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Whether c may follow the bytes so far: the second byte's range rules out overlong forms,
+// surrogates and code points past U+10FFFF.
+bool IsValidNext(const unsigned char* pSequence, int nSoFar, unsigned char c) {
+    if (nSoFar == 1) {
+        switch (pSequence[0]) {
+        case 0xE0:
+            return c >= 0xA0 && c <= 0xBF;
+        case 0xED:
+            return c >= 0x80 && c <= 0x9F;
+        case 0xF0:
+            return c >= 0x90 && c <= 0xBF;
+        case 0xF4:
+            return c >= 0x80 && c <= 0x8F;
+        default:
+            break;
+        }
+    }
+    return c >= 0x80 && c <= 0xBF;
+}
+
+bool IsPlain(unsigned char c) {
+    return c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F);
+}
+
 } // namespace
 
 void COutputFilter::EmitCarriageReturn(QByteArray* pOut) {
@@ -17,6 +72,33 @@ void COutputFilter::EmitCarriageReturn(QByteArray* pOut) {
         pOut->append("^M");
     else
         pOut->append('\r');
+}
+
+void COutputFilter::EscapeSequence(QByteArray* pOut) {
+    for (int i = 0; i < m_nSequence; ++i)
+        AppendMeta(pOut, m_achSequence[i]);
+    m_nSequence = 0;
+    m_nSequenceNeed = 0;
+}
+
+bool COutputFilter::ContinueSequence(QByteArray* pOut, unsigned char c) {
+    if (!IsValidNext(m_achSequence, m_nSequence, c)) {
+        // The sequence is broken: its bytes are shown, and c starts afresh.
+        EscapeSequence(pOut);
+        return false;
+    }
+    m_achSequence[m_nSequence++] = c;
+    if (m_nSequence < m_nSequenceNeed)
+        return true;
+    if (m_achSequence[0] == 0xC2 && m_achSequence[1] <= 0x9F) {
+        // U+0080 to U+009F are the C1 controls, which terminals obey as well.
+        AppendMeta(pOut, m_achSequence[1]);
+    } else {
+        pOut->append(reinterpret_cast<const char*>(m_achSequence), m_nSequence);
+    }
+    m_nSequence = 0;
+    m_nSequenceNeed = 0;
+    return true;
 }
 
 void COutputFilter::Emit(QByteArray* pOut, const char* pData, qsizetype nLength) {
@@ -44,42 +126,31 @@ void COutputFilter::Emit(QByteArray* pOut, const char* pData, qsizetype nLength)
             i = nEnd - 1;
             continue;
         }
-        if (m_bPendingC2) {
-            m_bPendingC2 = false;
-            // U+0080 to U+009F are the C1 controls, which terminals obey as well.
-            if (c >= 0x80 && c <= 0x9F) {
-                pOut->append("M-");
-                AppendCaret(pOut, static_cast<unsigned char>(c - 0x80));
-                continue;
-            }
-            pOut->append('\xC2');
-        }
-        const bool bContinuation = (c & 0xC0) == 0x80;
-        if (bContinuation && m_nUtf8Left > 0) {
-            --m_nUtf8Left;
-            pOut->append(static_cast<char>(c));
+        if (m_nSequenceNeed > 0 && ContinueSequence(pOut, c))
             continue;
-        }
-        m_nUtf8Left = 0;
-        if (c == '\r') {
+        if (IsPlain(c)) {
+            // A run of plain text passes in one go.
+            qsizetype nEnd = i + 1;
+            while (nEnd < nLength && IsPlain(static_cast<unsigned char>(pData[nEnd])))
+                ++nEnd;
+            pOut->append(pData + i, nEnd - i);
+            i = nEnd - 1;
+        } else if (c == '\r') {
             m_bPendingCr = true;
-        } else if (c == 0xC2) {
-            m_bPendingC2 = true;
-            m_nUtf8Left = 0;
-        } else if (c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F) || c >= 0xA0) {
-            if ((c & 0xE0) == 0xC0)
-                m_nUtf8Left = 1;
-            else if ((c & 0xF0) == 0xE0)
-                m_nUtf8Left = 2;
-            else if ((c & 0xF8) == 0xF0)
-                m_nUtf8Left = 3;
-            pOut->append(static_cast<char>(c));
-        } else if (c >= 0x80) {
-            // A stray byte that a terminal in an 8-bit mode would take as a C1 control.
-            pOut->append("M-");
-            AppendCaret(pOut, static_cast<unsigned char>(c - 0x80));
-        } else {
+        } else if (c < 0x80) {
             AppendCaret(pOut, c);
+        } else if (!m_bUtf8) {
+            // An 8-bit terminal takes every byte 0x80 to 0x9F as a C1 control.
+            if (c <= 0x9F)
+                AppendMeta(pOut, c);
+            else
+                pOut->append(static_cast<char>(c));
+        } else if (const int nNeed = SequenceLength(c); nNeed > 0) {
+            m_achSequence[0] = c;
+            m_nSequence = 1;
+            m_nSequenceNeed = nNeed;
+        } else {
+            AppendMeta(pOut, c);
         }
     }
 }
@@ -93,13 +164,11 @@ QByteArray COutputFilter::Filter(const char* pData, qsizetype nLength) {
 
 QByteArray COutputFilter::Finish() {
     QByteArray out;
+    // A sequence cut short by the end of the output is as invalid as a broken one.
+    EscapeSequence(&out);
     if (m_bPendingCr) {
         m_bPendingCr = false;
         EmitCarriageReturn(&out);
-    }
-    if (m_bPendingC2) {
-        m_bPendingC2 = false;
-        out.append('\xC2');
     }
     return out;
 }

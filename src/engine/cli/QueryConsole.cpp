@@ -8,10 +8,13 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr,
-                             bool bEscape)
-    : m_options(options), m_pOut(pOut), m_pErr(pErr), m_filter(options.bRaw, bEscape),
+                             bool bEscape, bool bUtf8Terminal)
+    : m_options(options), m_pOut(pOut), m_pErr(pErr),
+      m_filter(options.bRaw, bEscape, bUtf8Terminal),
       m_icmpLocation(CIcmpLibraryLocation::Default()) {
     for (int nId : INPUT_BOX_IDS)
         m_boxes[nId];
@@ -50,13 +53,35 @@ int CQueryConsole::OnMessageBox(const QString& strText, unsigned nType) {
 void CQueryConsole::ShowTranscript(bool) {
     // Standard output is the view: what is written there needs no keeping.
     if (!m_strTranscript.isEmpty()) {
-        const QByteArray out = m_filter.Filter(m_strTranscript.constData(), m_strTranscript.size());
-        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), m_pOut);
-        std::fflush(m_pOut);
-        if (!out.isEmpty())
-            m_cLastOut = out.back();
+        WriteOut(m_filter.Filter(m_strTranscript.constData(), m_strTranscript.size()));
         m_strTranscript.clear();
     }
+}
+
+void CQueryConsole::WriteOut(const QByteArray& out) {
+    if (m_bOutputFailed)
+        return;
+    if (!out.isEmpty())
+        m_cLastOut = out.back();
+    errno = 0;
+    const bool bWritten = std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()),
+                                      m_pOut) == static_cast<std::size_t>(out.size());
+    if (std::fflush(m_pOut) == 0 && bWritten)
+        return;
+    // A full disk or a closed file: the transcript is lost from here on, so the query stops
+    // and the exit code says it failed.
+    const int nErrno = errno != 0 ? errno : EIO;
+    m_bOutputFailed = true;
+    std::fprintf(m_pErr, "wendrel-query: cannot write to standard output: %s\n",
+                 std::strerror(nErrno));
+    std::fflush(m_pErr);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (IsAnyQueryBusy())
+                OnCancelAction();
+        },
+        Qt::QueuedConnection);
 }
 
 void CQueryConsole::StartQuery() {
@@ -115,10 +140,11 @@ int CQueryConsole::Run() {
     QByteArray rest = m_filter.Finish();
     if (!rest.isEmpty())
         m_cLastOut = rest.back();
+    if (m_bOutputFailed)
+        return CLI_FAILED;
     // A DNS or ping result line has no line end; a terminal's prompt should not follow it.
     if (!m_options.bRaw && m_cLastOut != '\n')
         rest.append('\n');
-    std::fwrite(rest.constData(), 1, static_cast<std::size_t>(rest.size()), m_pOut);
-    std::fflush(m_pOut);
-    return m_nExitCode;
+    WriteOut(rest);
+    return m_bOutputFailed ? CLI_FAILED : m_nExitCode;
 }

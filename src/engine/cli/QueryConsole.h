@@ -22,7 +22,9 @@ constexpr int CLI_TIMED_OUT = 3;
 class CQueryConsole : public QObject, public CQueryEngine {
     Q_OBJECT
 public:
-    CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr, bool bEscape);
+    // bEscape: standard output is a terminal; bUtf8Terminal: its locale's character set is UTF-8.
+    CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr, bool bEscape,
+                  bool bUtf8Terminal = true);
     ~CQueryConsole() override;
 
     // Fills the input boxes and defaults as the window would from the profile: the first Finger
@@ -47,6 +49,9 @@ protected:
 
 private:
     int OnMessageBox(const QString& strText, unsigned nType);
+    // Writes to standard output; the first failure is told once, cancels the query and makes
+    // the exit code 1.
+    void WriteOut(const QByteArray& out);
     void StartQuery();
 
     CCliOptions m_options;
@@ -58,6 +63,7 @@ private:
     CIcmpLibraryLocation m_icmpLocation;
     int m_nExitCode = CLI_DONE;
     bool m_bRunning = false;
+    bool m_bOutputFailed = false;
     // The last byte written to standard output, so the output can end with a line end.
     char m_cLastOut = '\n';
 };

@@ -5,12 +5,17 @@
 #include "store/Profile.h"
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wendrel"));
+    // The terminal's character set decides what the output filter escapes.
+    std::setlocale(LC_CTYPE, "");
 
     CCliOptions options;
     QString strError;
@@ -20,7 +25,13 @@ int main(int argc, char** argv) {
         return CLI_REFUSED;
     }
     if (options.bHelp) {
+        errno = 0;
         std::fputs(CliUsage().toLocal8Bit().constData(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "wendrel-query: cannot write to standard output: %s\n",
+                         std::strerror(errno != 0 ? errno : EIO));
+            return CLI_FAILED;
+        }
         return CLI_DONE;
     }
 
@@ -35,7 +46,8 @@ int main(int argc, char** argv) {
 
     int nResult = CLI_FAILED;
     {
-        CQueryConsole console(options, stdout, stderr, isatty(STDOUT_FILENO) != 0);
+        CQueryConsole console(options, stdout, stderr, isatty(STDOUT_FILENO) != 0,
+                              COutputFilter::IsUtf8Locale());
         console.LoadDefaults(profile);
         nResult = console.Run();
     }

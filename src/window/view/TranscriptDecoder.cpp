@@ -1,6 +1,7 @@
 #include "view/TranscriptDecoder.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -33,4 +34,29 @@ QString DecodeTranscript(const char* pData, qsizetype nLength) {
     }
     strText.remove(QLatin1Char('\r'));
     return strText;
+}
+
+QString EscapeControls(const QString& strText) {
+    const auto isControl = [](char16_t c) {
+        return (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c <= 0x9F);
+    };
+    if (std::none_of(strText.cbegin(), strText.cend(),
+                     [&](QChar ch) { return isControl(ch.unicode()); }))
+        return strText;
+    QString strOut;
+    strOut.reserve(strText.size() + 16);
+    for (const QChar ch : strText) {
+        char16_t c = ch.unicode();
+        if (!isControl(c)) {
+            strOut.append(ch);
+            continue;
+        }
+        if (c >= 0x80) {
+            strOut.append(QLatin1String("M-"));
+            c = static_cast<char16_t>(c - 0x80);
+        }
+        strOut.append(QLatin1Char('^'));
+        strOut.append(c == 0x7F ? QLatin1Char('?') : QLatin1Char(static_cast<char>(c + 0x40)));
+    }
+    return strOut;
 }

@@ -7,3 +7,8 @@
 #include <QString>
 
 QString DecodeTranscript(const char* pData, qsizetype nLength);
+
+// Text for the clipboard: every control character but tab and line feed spelt out as the
+// command line shows it on a terminal (^[ for ESC, ^? for DEL, M-^[ for U+009B), so a pasted
+// copy cannot drive the terminal it lands in.
+QString EscapeControls(const QString& strText);

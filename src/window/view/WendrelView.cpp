@@ -16,6 +16,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -104,6 +105,14 @@ void CWendrelView::contextMenuEvent(QContextMenuEvent* pEvent) {
     // The menu's Copy and Select All act on the whole text, gathered appends included.
     CatchUp();
     QPlainTextEdit::contextMenuEvent(pEvent);
+}
+
+QMimeData* CWendrelView::createMimeDataFromSelection() const {
+    // A server's escape sequences are shown in the pane as they came; on the clipboard they
+    // are spelt out, as a terminal would never obey them there.
+    auto* pData = new QMimeData;
+    pData->setText(EscapeControls(textCursor().selection().toPlainText()));
+    return pData;
 }
 
 void CWendrelView::OnUpdate() {

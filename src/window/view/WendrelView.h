@@ -74,6 +74,8 @@ public:
 protected:
     void changeEvent(QEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    // Copy, drag and the selection clipboard all take their text from here.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void MakeReadOnly();
