@@ -26,7 +26,7 @@ CWendrelApp::CWendrelApp(int& argc, char** argv) {
         m_pOwnApplication = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wendrel"));
     // Desktops match the window to its installed entry and icon by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("wendrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(WENDREL_APP_ID));
     InstallWindowMessageBox();
     g_pApp = this;
 }

@@ -1,5 +1,7 @@
-# The desktop entry and the program icon, so that the program shows in a desktop's menu. The icon
-# PNGs are drawn at build time by the same code that draws the window's icon.
+# The desktop entry, the AppStream metainfo and the program icon, so that the program shows in a
+# desktop's menu and software centre. All three are named by the application id, which is also the
+# name the running window gives the desktop. The icon PNGs are drawn at build time by the same
+# code that draws the window's icon.
 set(WENDREL_ICON_SIZES 16 24 32 48 64 128 256)
 set(WENDREL_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 
@@ -17,9 +19,12 @@ add_custom_command(
     COMMENT "Drawing the program icon")
 add_custom_target(wendrel_icons ALL DEPENDS ${WENDREL_ICON_FILES})
 
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/wendrel.desktop
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${WENDREL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${WENDREL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${WENDREL_ICON_SIZES})
     install(FILES ${WENDREL_ICON_DIR}/${size}/wendrel.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${WENDREL_APP_ID}.png)
 endforeach()

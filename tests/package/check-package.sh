@@ -1,0 +1,50 @@
+#!/bin/sh
+# Checks a built Debian package: its fields and Depends, its file list, its desktop entry,
+# metainfo and manual pages; then unpacks it into a scratch root and runs what it holds there:
+# wendrel-query against a Finger server on loopback, and a ping of 127.0.0.1 through the ICMP
+# library where the package put it. Runs as root (a private network namespace, port 79).
+#   tests/package/check-package.sh FILE.deb
+set -eu
+
+deb=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/package-lib.sh"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# The unpacked programs run as an unprivileged user too.
+chmod 755 "$scratch"
+
+# Fields. Without dpkg-shlibdeps Depends would be empty or carry no versions.
+check_field Package wendrel
+check_field Section net
+check_field Version "$(metainfo_version "$here/../../src/window/resources/$APP_ID.metainfo.xml")-1"
+field Maintainer | grep -q '<.*@.*>' || fail "Maintainer has no address: $(field Maintainer)"
+field Description | grep -q . || fail "no Description"
+depends=$(field Depends)
+for lib in libc6 libstdc++6 libidn2-0 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+    case ", $depends" in
+    *", $lib (>= "*) ;;
+    *) fail "Depends lacks $lib with a version: $depends" ;;
+    esac
+done
+echo "Depends: $depends"
+
+# The file list, exactly.
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$scratch/files"
+expected_files | sort >"$scratch/expected"
+diff -u "$scratch/expected" "$scratch/files" || fail "the file list differs"
+echo "Files: $(wc -l <"$scratch/files")"
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+
+# The desktop files and the manual pages, as unpacked.
+desktop-file-validate "$root/usr/share/applications/$APP_ID.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$APP_ID.metainfo.xml"
+check_man_pages "$root/usr/share/man/man1"/*.1.gz
+
+# The programs, run where they were unpacked, with an empty settings folder.
+export XDG_CONFIG_HOME="$scratch/config"
+"$here/run-programs.sh" "$root/usr/bin" "$root/$ICMP_LIBRARY"
+echo "check-package: all checks passed"

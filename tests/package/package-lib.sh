@@ -1,0 +1,50 @@
+# Shared by the package checks: the expected contents and the checks of fields, manual pages and
+# running programs. Sourced; expects $deb.
+
+APP_ID=io.github.wendrel.Wendrel
+TRIPLET=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+ICMP_LIBRARY=usr/lib/$TRIPLET/wendrel/libwendrel_icmp.so
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+field() {
+    dpkg-deb -f "$deb" "$1"
+}
+
+check_field() {
+    [ "$(field "$1")" = "$2" ] || fail "$1 is '$(field "$1")', not '$2'"
+}
+
+# The version of the newest release the metainfo names: the package's upstream version.
+metainfo_version() {
+    sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$1" | head -n 1
+}
+
+expected_files() {
+    cat <<LIST
+usr/bin/wendrel
+usr/bin/wendrel-query
+$ICMP_LIBRARY
+usr/share/applications/$APP_ID.desktop
+usr/share/metainfo/$APP_ID.metainfo.xml
+usr/share/man/man1/wendrel.1.gz
+usr/share/man/man1/wendrel-query.1.gz
+LIST
+    for size in 16 24 32 48 64 128 256; do
+        echo "usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"
+    done
+}
+
+# Each page renders with man and groff's warnings all on, and says nothing on standard error.
+check_man_pages() {
+    for page in "$@"; do
+        warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings=all -l "$page" 2>&1 >/dev/null) ||
+            fail "man -l $page failed: $warnings"
+        [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
+        MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" ||
+            fail "$page has no EXIT STATUS section"
+    done
+}
