@@ -19,9 +19,15 @@ if [ "${2:-}" = --in-root ]; then
             -o -path ./tmp -o -path ./var/log -o -path ./var/cache -o -path ./var/lib/apt \
             -o -path ./var/lib/dpkg \) -prune -o -print | sort)
     }
+    # apt-get in the root; its long output is shown only when it fails.
+    apt_get() {
+        chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -q "$@" >"$root/../apt.log" 2>&1 ||
+            { cat "$root/../apt.log"; fail "apt-get $*"; }
+        grep -E '^[0-9]+ upgraded' "$root/../apt.log"
+    }
     snapshot >"$root/../before"
     cp "$deb" "$root/tmp/"
-    chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(basename "$deb")"
+    apt_get install -y "/tmp/$(basename "$deb")"
 
     chroot "$root" dpkg-query -L wendrel >"$root/../listed"
     for file in $(expected_files); do
@@ -32,7 +38,7 @@ if [ "${2:-}" = --in-root ]; then
 
     XDG_CONFIG_HOME=/tmp/config "$here/run-programs.sh" /usr/bin "/$ICMP_LIBRARY" chroot "$root"
 
-    chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q --autoremove wendrel
+    apt_get purge -y --autoremove wendrel
     snapshot >"$root/../after"
     diff -u "$root/../before" "$root/../after" || fail "the purge left the root changed"
     echo "purged: nothing left behind"
