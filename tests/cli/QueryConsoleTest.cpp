@@ -10,6 +10,7 @@
 #include "support/ProgramRun.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -122,6 +123,48 @@ TEST_F(QueryConsoleTest, OutputThatCannotBeWrittenStopsTheQueryAndFails) {
               QByteArray("wendrel-query: cannot write to standard output: No space left on "
                          "device\n"));
     EXPECT_TRUE(WaitFor([&] { return server.ClientClosed(); })) << "the query was cancelled";
+}
+
+TEST_F(QueryConsoleTest, ALineBreakInAQueryOrHostIsRefusedBeforeAnythingIsSent) {
+    struct SCase {
+        QStringList astrArgs;
+        const char* pszMessage;
+    };
+    const SCase aCases[] = {
+        {{"whois", "foo\r\nQUIT", "--server", "127.0.0.1"},
+         "Whois query contains a line break or NUL character"},
+        {{"whois", "foo", "--server", "127.0.0.1\nx"},
+         "Server address contains a line break or NUL character"},
+        {{"finger", "a\nb", "--server", "127.0.0.1"},
+         "User name contains a line break or NUL character"},
+        {{"ph", "smith\r\nquit", "--server", "127.0.0.1", "--type", "command"},
+         "Ph query contains a line break or NUL character"},
+        {{"dns", "local\nhost"}, "Host name or IP address contains a line break or NUL character"},
+        {{"ping", "127.0.0.1\rx"},
+         "Host name or IP address contains a line break or NUL character"},
+    };
+    CLoopbackServer server({"never sent\r\n"});
+    wstest::MapService("finger", server.Port());
+    wstest::MapService("csnet-ns", server.Port());
+    wstest::MapPort(WHOIS_PORT, server.Port());
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.pszMessage);
+        CapturedStream out;
+        CapturedStream err;
+        CCliOptions options;
+        QString strError;
+        ASSERT_TRUE(ParseCliOptions(c.astrArgs, &options, &strError)) << strError.toStdString();
+        int nExit = -1;
+        {
+            CQueryConsole console(options, out.File(), err.File(), false);
+            nExit = console.Run();
+        }
+        EXPECT_EQ(nExit, CLI_REFUSED);
+        EXPECT_EQ(err.Text(), "wendrel-query: " + QByteArray(c.pszMessage) + "\n");
+        EXPECT_FALSE(out.Text().contains("Attempting")) << out.Text().toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.Connections(), 0);
 }
 
 TEST(QueryProgram, HelpThatCannotBeWrittenFails) {

@@ -22,6 +22,8 @@ bool CQueryEngine::TakeLookupHost(int nActiveBox, QByteArray* pHost) {
         Message("Host name or IP address is too long", MB_ICONINFORMATION);
         return false;
     }
+    if (!CheckOneLine(*pHost, "Host name or IP address"))
+        return false;
     std::memcpy(m_szLookupHost, pHost->constData(), static_cast<std::size_t>(pHost->size()) + 1);
     return true;
 }

@@ -34,6 +34,8 @@ void CQueryEngine::OnPh() {
         Message("Ph query is too long", MB_ICONINFORMATION);
         return;
     }
+    if (!CheckOneLine(server, "Server address") || !CheckOneLine(request, "Ph query"))
+        return;
 
     WriteRequestHeader(QueryTypeOf(EQueryKind::Ph), request + ") on server " + server);
     SetRequestLine(request);

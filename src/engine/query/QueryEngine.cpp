@@ -49,6 +49,14 @@ void CQueryEngine::SetRequestLine(const QByteArray& text) {
     std::memcpy(m_szRequest, line.constData(), static_cast<std::size_t>(line.size()) + 1);
 }
 
+bool CQueryEngine::CheckOneLine(const QByteArray& text, const char* pszWhat) {
+    if (!text.contains('\r') && !text.contains('\n') && !text.contains('\0'))
+        return true;
+    Message(QByteArray(pszWhat).append(" contains a line break or NUL character").constData(),
+            MB_ICONINFORMATION);
+    return false;
+}
+
 bool CQueryEngine::IsSocketBusy() const {
     for (const QueryType& type : QUERY_TYPES) {
         if (type.bSocket && IsBusy(type))
@@ -252,6 +260,8 @@ void CQueryEngine::OnFinger() {
         Message("User name is too long", MB_ICONINFORMATION);
         return;
     }
+    if (!CheckOneLine(host, "Host name or IP address") || !CheckOneLine(query, "User name"))
+        return;
 
     const bool bWholeHost = (query == "*");
     SetRequestLine(bWholeHost ? QByteArray() : query);

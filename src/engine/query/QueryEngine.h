@@ -152,6 +152,9 @@ protected:
     // The line sent once connected: the text and its CR LF (checked to fit before).
     void SetRequestLine(const QByteArray& text);
     void EnableQueryCommand(const QueryType& type, CCmdUI* pCmdUI);
+    // False, with the user told "<what> contains a line break or NUL character", when the text
+    // holds CR, LF or NUL: sent, it would end the request line early and start another.
+    bool CheckOneLine(const QByteArray& text, const char* pszWhat);
     void ClearSocketBusy();
 
 private:

@@ -26,6 +26,8 @@ void CQueryEngine::OnWhois() {
         Message("Whois query is too long", MB_ICONINFORMATION);
         return;
     }
+    if (!CheckOneLine(server, "Server address") || !CheckOneLine(query, "Whois query"))
+        return;
 
     WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), query + ") on server " + server);
     SetRequestLine(sent);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -42,7 +43,43 @@ void RestoreEdit(QComboBox* pCombo, const SEditState& state) {
     }
 }
 
+bool IsLineBreak(QChar ch) {
+    return ch == u'\r' || ch == u'\n' || ch == u'\0';
+}
+
 } // namespace
+
+bool KeepFirstInsertedLine(const QString& strBefore, QString* pstrText, int* pnCursor) {
+    const QString& strAfter = *pstrText;
+    if (std::none_of(strAfter.cbegin(), strAfter.cend(), IsLineBreak))
+        return false;
+    // What was inserted lies between the part before it and the part after it that did not
+    // change.
+    const qsizetype nShorter = std::min(strBefore.size(), strAfter.size());
+    qsizetype nPrefix = 0;
+    while (nPrefix < nShorter && strBefore[nPrefix] == strAfter[nPrefix])
+        ++nPrefix;
+    qsizetype nSuffix = 0;
+    while (nSuffix < nShorter - nPrefix &&
+           strBefore[strBefore.size() - 1 - nSuffix] == strAfter[strAfter.size() - 1 - nSuffix])
+        ++nSuffix;
+    QString strInserted = strAfter.mid(nPrefix, strAfter.size() - nPrefix - nSuffix);
+    // The first line with text in it: a copied line often comes with the line break before
+    // or after it.
+    qsizetype nStart = 0;
+    while (nStart < strInserted.size() && IsLineBreak(strInserted[nStart]))
+        ++nStart;
+    qsizetype nEnd = nStart;
+    while (nEnd < strInserted.size() && !IsLineBreak(strInserted[nEnd]))
+        ++nEnd;
+    strInserted = strInserted.mid(nStart, nEnd - nStart);
+    QString strKept = strAfter.left(nPrefix) + strInserted + strAfter.right(nSuffix);
+    // Breaks outside what was inserted (set by a program, not typed) go as well.
+    strKept.removeIf(IsLineBreak);
+    *pnCursor = static_cast<int>(std::min(nPrefix + strInserted.size(), strKept.size()));
+    *pstrText = strKept;
+    return true;
+}
 
 CComboInputBox::CComboInputBox(QComboBox* pCombo) : m_pCombo(pCombo) {}
 
@@ -52,6 +89,23 @@ void CComboInputBox::Configure(QComboBox* pCombo) {
     pCombo->setCompleter(nullptr);
     pCombo->setDuplicatesEnabled(true);
     pCombo->setMaxVisibleItems(8);
+
+    // A pasted or dropped text keeps its first line only: a line break would show as a mere
+    // space in the box and go out as a request line of its own.
+    QLineEdit* pEdit = pCombo->lineEdit();
+    auto pstrLast = std::make_shared<QString>(pEdit->text());
+    // The edit is told before the change is; the text is read from the box, as a cut made in
+    // the edit's handler reaches this one with the text from before the cut.
+    QObject::connect(pEdit, &QLineEdit::textChanged, pEdit,
+                     [pEdit, pstrLast](const QString&) { *pstrLast = pEdit->text(); });
+    QObject::connect(pEdit, &QLineEdit::textEdited, pEdit, [pEdit, pstrLast](const QString&) {
+        QString strText = pEdit->text();
+        int nCursor = 0;
+        if (!KeepFirstInsertedLine(*pstrLast, &strText, &nCursor))
+            return;
+        pEdit->setText(strText);
+        pEdit->setCursorPosition(nCursor);
+    });
 }
 
 QString CComboInputBox::GetText() const {

@@ -4,13 +4,19 @@
 #include "query/InputBox.h"
 
 class QComboBox;
+class QString;
+
+// The text of an edit field after an edit, with the inserted part cut to its first line that
+// has text (CR, LF and NUL end a line); the caret goes after what was kept. False, with nothing
+// changed, when the text holds no line break.
+bool KeepFirstInsertedLine(const QString& strBefore, QString* pstrText, int* pnCursor);
 
 class CComboInputBox : public CInputBox {
 public:
     explicit CComboInputBox(QComboBox* pCombo);
 
     // Makes the combo box behave as the input boxes expect: editable, nothing inserted on
-    // Enter, no inline completion.
+    // Enter, no inline completion, a pasted text cut to its first line.
     static void Configure(QComboBox* pCombo);
 
     QString GetText() const override;
