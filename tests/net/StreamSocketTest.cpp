@@ -353,8 +353,8 @@ TEST_F(StreamSocketTest, HostNamesGoThroughTheResolverDottedAddressesDoNot) {
 
     ASSERT_EQ(sock.Open(), STREAM_OK);
     ASSERT_EQ(sock.Connect("finger.wendrel.test", server.Port()), STREAM_OK);
-    EXPECT_EQ(wstest::HostLookups(), 1);
     ASSERT_TRUE(WaitFor([&] { return server.Connections() == 2; }));
+    EXPECT_EQ(wstest::HostLookups(), 1);
     sock.Close();
 }
 

@@ -227,6 +227,7 @@ TEST_F(FingerTest, UnresolvableHostFailsToConnect) {
     wstest::MapHost("no-such-host.invalid", nullptr);
     Type(IDC_FINGER_SERVER, QStringLiteral("no-such-host.invalid"));
     m_pFrame->OnFinger();
+    ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].strText,
               QStringLiteral("Stream connect attempt failed - Check Host Name or IP Address"));

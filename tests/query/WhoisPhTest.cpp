@@ -235,6 +235,9 @@ TEST_F(WhoisPhTest, ConnectionFailuresAreReported) {
         Type(IDC_PH_SERVER, QStringLiteral("no-ph.test"));
         Type(IDC_QUERY, QStringLiteral("smith"));
         m_pFrame->OnPh();
+        // The name resolves in the background; the request runs until the answer comes.
+        EXPECT_TRUE(m_pFrame->m_bPhBusy);
+        ASSERT_TRUE(WaitIdle());
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].strText,
                   QStringLiteral("Stream connect attempt failed - Check Server Address"));

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 CLoopbackServer::CLoopbackServer(Script script) : m_script(std::move(script)) {
-    Start(m_script.fixedPort);
+    Start(m_script.fixedPort, m_script.address);
 }
 
 CLoopbackServer::~CLoopbackServer() {

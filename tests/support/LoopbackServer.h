@@ -22,6 +22,8 @@ public:
         // Listen on this port instead of one the system chooses; Port() is 0 when it is taken
         // or not ours to bind.
         int fixedPort = 0;
+        // The loopback address to listen on: 127.0.0.1, another 127.x.y.z, or ::1.
+        const char* address = "127.0.0.1";
     };
 
     explicit CLoopbackServer(Script script);

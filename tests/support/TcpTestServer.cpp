@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -20,17 +21,48 @@ int CTcpTestServer::BindLoopback(int nFd, int nPort) {
     return ntohs(addr.sin_port);
 }
 
-void CTcpTestServer::Start(int nFixedPort) {
+namespace {
+
+int BindAddress(int nFd, const char* pszAddress, int nPort) {
+    sockaddr_storage storage{};
+    socklen_t nLen = 0;
+    if (std::strchr(pszAddress, ':') != nullptr) {
+        auto* pAddr = reinterpret_cast<sockaddr_in6*>(&storage);
+        pAddr->sin6_family = AF_INET6;
+        pAddr->sin6_port = htons(static_cast<uint16_t>(nPort));
+        if (::inet_pton(AF_INET6, pszAddress, &pAddr->sin6_addr) != 1)
+            return 0;
+        nLen = sizeof *pAddr;
+    } else {
+        auto* pAddr = reinterpret_cast<sockaddr_in*>(&storage);
+        pAddr->sin_family = AF_INET;
+        pAddr->sin_port = htons(static_cast<uint16_t>(nPort));
+        if (::inet_pton(AF_INET, pszAddress, &pAddr->sin_addr) != 1)
+            return 0;
+        nLen = sizeof *pAddr;
+    }
+    if (::bind(nFd, reinterpret_cast<sockaddr*>(&storage), nLen) != 0 ||
+        ::getsockname(nFd, reinterpret_cast<sockaddr*>(&storage), &nLen) != 0)
+        return 0;
+    return ntohs(storage.ss_family == AF_INET6
+                     ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                     : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+}
+
+} // namespace
+
+void CTcpTestServer::Start(int nFixedPort, const char* pszAddress) {
     if (::pipe2(m_anWake, O_CLOEXEC) != 0)
         return;
-    m_nListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bIpv6 = std::strchr(pszAddress, ':') != nullptr;
+    m_nListenFd = ::socket(bIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_nListenFd < 0)
         return;
     if (nFixedPort != 0) {
         const int nOn = 1;
         ::setsockopt(m_nListenFd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
     }
-    const int nPort = BindLoopback(m_nListenFd, nFixedPort);
+    const int nPort = BindAddress(m_nListenFd, pszAddress, nFixedPort);
     if (nPort == 0 || ::listen(m_nListenFd, 16) != 0) {
         ::close(m_nListenFd);
         m_nListenFd = -1;

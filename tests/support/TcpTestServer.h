@@ -38,9 +38,10 @@ protected:
 
     CTcpTestServer() = default;
 
-    // Listens and starts accepting. Called last in the derived constructor: from then on the
-    // threads may call Serve, which needs the derived object whole.
-    void Start(int nFixedPort = 0);
+    // Listens on the loopback address (127.0.0.1, another 127.x.y.z or ::1) and starts
+    // accepting. Called last in the derived constructor: from then on the threads may call
+    // Serve, which needs the derived object whole.
+    void Start(int nFixedPort = 0, const char* pszAddress = "127.0.0.1");
     // Wakes and joins every thread. Called first in the derived destructor, for the same
     // reason; calling it again does nothing.
     void Stop();

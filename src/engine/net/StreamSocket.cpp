@@ -1,8 +1,11 @@
 #include "net/StreamSocket.h"
 
 #include "net/IdnName.h"
+#include "net/WsHostLookup.h"
+#include "net/WsTestSeam.h"
 #include "platform/MsgWindow.h"
 
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,15 +16,31 @@ namespace {
 constexpr long CLIENT_EVENTS = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
 constexpr long LISTEN_EVENTS = FD_READ | FD_WRITE | FD_ACCEPT | FD_CLOSE;
 
+// The control window's messages: the answer of the name's lookup, and the move to the next
+// address after a failed attempt (lParam the attempt it ends).
+constexpr UINT WM_CONNECT_LOOKUP = WM_USER + 10;
+constexpr UINT WM_CONNECT_NEXT = WM_USER + 11;
+
+std::unique_ptr<QTimer> MakeTimer(std::function<void()> onTimeout) {
+    auto pTimer = std::make_unique<QTimer>();
+    pTimer->setSingleShot(true);
+    QObject::connect(pTimer.get(), &QTimer::timeout, std::move(onTimeout));
+    return pTimer;
+}
+
 } // namespace
 
 CStreamSocket::CStreamSocket(QObject* pOwner, UINT nOwnerMsg)
-    : m_pOwner(pOwner), m_nOwnerMsg(nOwnerMsg), m_nSerial(NewMsgSource()) {}
+    : m_pOwner(pOwner), m_nOwnerMsg(nOwnerMsg), m_nSerial(NewMsgSource()),
+      m_pAttemptTimer(MakeTimer([this] { OnAttemptTimeout(); })),
+      m_pTotalTimer(MakeTimer([this] { OnTotalTimeout(); })) {}
 
 CStreamSocket::~CStreamSocket() {
     // Owners close first; a socket destroyed open still lets go of its descriptor and blocks.
     if (IsOpen())
         Close();
+    StopConnecting();
+    delete m_pCtlWnd;
     for (SocketBlock* pBlock : m_writeQueue)
         delete pBlock;
     for (SocketBlock* pBlock : m_readQueue) {
@@ -96,46 +115,208 @@ int CStreamSocket::Connect(const char* pszHost, int nPort) {
 }
 
 int CStreamSocket::Connect(const char* pszHost, const char* pszService) {
-    if (pszHost == nullptr || pszService == nullptr)
+    if (pszHost == nullptr || pszService == nullptr || m_bListening || m_eConnect != EConnect::None)
         return STREAM_BAD_STATE;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    const int nError = PortFromService(pszService, &addr.sin_port);
+    if (!IsOpen()) {
+        m_nLastError = WSAENOTSOCK;
+        return STREAM_WSA_ERROR;
+    }
+    WORD nPortNet = 0;
+    const int nError = PortFromService(pszService, &nPortNet);
     if (nError != 0) {
         m_nLastError = nError;
         return STREAM_WSA_ERROR;
     }
-    addr.sin_addr.s_addr = ws::inet_addr(pszHost);
-    if (addr.sin_addr.s_addr == INADDR_NONE) {
-        QByteArray ascii;
-        if (!HostNameToAscii(pszHost, &ascii)) {
-            m_nLastError = WSAHOST_NOT_FOUND;
-            return STREAM_WSA_ERROR;
-        }
-        const hostent* pHost = ws::gethostbyname(ascii.constData());
-        if (pHost == nullptr || pHost->h_addr_list == nullptr || pHost->h_addr_list[0] == nullptr) {
-            m_nLastError = pHost == nullptr ? WSAGetLastError() : WSANO_DATA;
-            return STREAM_WSA_ERROR;
-        }
-        std::memcpy(&addr.sin_addr, pHost->h_addr_list[0], sizeof addr.sin_addr);
+    m_nPortNet = nPortNet;
+    WsAddress addr;
+    if (ParseAddressLiteral(pszHost, &addr))
+        return StartAttempts({addr}) ? STREAM_OK : STREAM_WSA_ERROR;
+
+    // A name libidn2 refuses is never asked.
+    QByteArray ascii;
+    if (!HostNameToAscii(pszHost, &ascii)) {
+        m_nLastError = WSAHOST_NOT_FOUND;
+        return STREAM_WSA_ERROR;
     }
-    return ConnectTo(addr);
+    if (!CreateControlWindow())
+        return STREAM_NO_RESOURCE;
+    m_lookupAnswer = WsHostAnswer{};
+    m_hLookup = WsAsyncLookUpHost(m_pCtlWnd, WM_CONNECT_LOOKUP, ascii.constData(), &m_lookupAnswer);
+    if (m_hLookup == nullptr) {
+        m_nLastError = WSAGetLastError();
+        return STREAM_WSA_ERROR;
+    }
+    m_eConnect = EConnect::Resolving;
+    int nAttemptMs = CONNECT_ATTEMPT_MS;
+    int nTotalMs = CONNECT_TOTAL_MS;
+    wstest::hooks::ConnectTimeouts(&nAttemptMs, &nTotalMs);
+    m_pTotalTimer->start(nTotalMs);
+    return STREAM_OK;
 }
 
 int CStreamSocket::ConnectTo(const sockaddr_in& addr) {
-    if (m_bListening)
+    if (m_bListening || m_eConnect != EConnect::None)
         return STREAM_BAD_STATE;
-    m_addrPeer = addr;
-    if (ws::connect(m_hSocket, reinterpret_cast<const sockaddr*>(&m_addrPeer), sizeof m_addrPeer) ==
-        0)
-        return STREAM_OK;
-    m_nLastError = WSAGetLastError();
-    if (m_nLastError == WSAEWOULDBLOCK) {
-        // In progress: FD_CONNECT tells how it ends.
-        m_nLastError = 0;
-        return STREAM_OK;
+    if (!IsOpen()) {
+        m_nLastError = WSAENOTSOCK;
+        return STREAM_WSA_ERROR;
     }
-    return STREAM_WSA_ERROR;
+    WsAddress a;
+    a.nFamily = AF_INET;
+    a.v4 = addr.sin_addr;
+    m_nPortNet = addr.sin_port;
+    return StartAttempts({a}) ? STREAM_OK : STREAM_WSA_ERROR;
+}
+
+bool CStreamSocket::CreateControlWindow() {
+    if (m_pCtlWnd != nullptr)
+        return true;
+    try {
+        m_pCtlWnd = new CMsgWindow([this](const CMsgEvent& msg) { return OnControl(msg); });
+    } catch (const std::bad_alloc&) {
+        m_pCtlWnd = nullptr;
+    }
+    return m_pCtlWnd != nullptr;
+}
+
+bool CStreamSocket::StartAttempts(const std::vector<WsAddress>& addrs) {
+    if (!CreateControlWindow()) {
+        m_nLastError = WSAENOBUFS;
+        return false;
+    }
+    m_attempts = addrs;
+    m_nNextAttempt = 0;
+    m_eConnect = EConnect::Trying;
+    if (!m_pTotalTimer->isActive()) {
+        int nAttemptMs = CONNECT_ATTEMPT_MS;
+        int nTotalMs = CONNECT_TOTAL_MS;
+        wstest::hooks::ConnectTimeouts(&nAttemptMs, &nTotalMs);
+        m_pTotalTimer->start(nTotalMs);
+    }
+    return TryNextAddress(true);
+}
+
+bool CStreamSocket::TryNextAddress(bool bFromConnect) {
+    m_pAttemptTimer->stop();
+    ++m_nAttempt;
+    while (m_nNextAttempt < m_attempts.size()) {
+        const WsAddress addr = m_attempts[m_nNextAttempt++];
+        if (!OpenAttemptSocket(addr.nFamily))
+            continue;
+        if (addr.nFamily == AF_INET) {
+            m_addrPeer = sockaddr_in{};
+            m_addrPeer.sin_family = AF_INET;
+            m_addrPeer.sin_port = m_nPortNet;
+            m_addrPeer.sin_addr = addr.v4;
+        }
+        sockaddr_storage sa{};
+        const socklen_t nLength = MakeSockAddr(addr, m_nPortNet, &sa);
+        if (ws::connect(m_hSocket, reinterpret_cast<const sockaddr*>(&sa),
+                        static_cast<int>(nLength)) == 0 ||
+            WSAGetLastError() == WSAEWOULDBLOCK) {
+            // In progress: FD_CONNECT tells how it ends, unless the attempt's time runs out.
+            int nAttemptMs = CONNECT_ATTEMPT_MS;
+            int nTotalMs = CONNECT_TOTAL_MS;
+            wstest::hooks::ConnectTimeouts(&nAttemptMs, &nTotalMs);
+            m_pAttemptTimer->start(nAttemptMs);
+            return true;
+        }
+        m_nLastError = WSAGetLastError();
+    }
+    StopConnecting();
+    if (m_nLastError == 0)
+        m_nLastError = WSAEHOSTUNREACH;
+    if (!bFromConnect)
+        PostOwner(SOCKET_CONNECTION_FAILED, m_nLastError);
+    return false;
+}
+
+bool CStreamSocket::OpenAttemptSocket(int nFamily) {
+    // Each attempt has a fresh socket and a fresh window, so nothing the layer still has queued
+    // for an earlier attempt is taken for this one.
+    if (m_hSocket != INVALID_SOCKET) {
+        ws::closesocket(m_hSocket);
+        m_hSocket = INVALID_SOCKET;
+    }
+    DestroyWindow();
+    if (!CreateWindow()) {
+        m_nLastError = WSAENOBUFS;
+        return false;
+    }
+    m_hSocket = ws::socket(nFamily, SOCK_STREAM, 0);
+    if (m_hSocket == INVALID_SOCKET) {
+        m_nLastError = WSAGetLastError();
+        return false;
+    }
+    if (WSAAsyncSelect(m_hSocket, m_pWnd, WM_SOCKET_SELECT, CLIENT_EVENTS) != 0) {
+        m_nLastError = WSAGetLastError();
+        ws::closesocket(m_hSocket);
+        m_hSocket = INVALID_SOCKET;
+        return false;
+    }
+    return true;
+}
+
+void CStreamSocket::StopConnecting() {
+    if (m_hLookup != nullptr) {
+        WSACancelAsyncRequest(m_hLookup);
+        m_hLookup = nullptr;
+    }
+    m_eConnect = EConnect::None;
+    m_attempts.clear();
+    m_nNextAttempt = 0;
+    ++m_nAttempt;
+    if (m_pAttemptTimer)
+        m_pAttemptTimer->stop();
+    if (m_pTotalTimer)
+        m_pTotalTimer->stop();
+}
+
+void CStreamSocket::OnAttemptTimeout() {
+    if (m_eConnect != EConnect::Trying)
+        return;
+    m_nLastError = WSAETIMEDOUT;
+    TryNextAddress(false);
+}
+
+void CStreamSocket::OnTotalTimeout() {
+    if (m_eConnect == EConnect::None)
+        return;
+    StopConnecting();
+    // The attempt still under way must not report a connection after the failure.
+    if (m_hSocket != INVALID_SOCKET) {
+        ws::closesocket(m_hSocket);
+        m_hSocket = INVALID_SOCKET;
+    }
+    DestroyWindow();
+    m_nLastError = WSAETIMEDOUT;
+    PostOwner(SOCKET_CONNECTION_FAILED, WSAETIMEDOUT);
+}
+
+LRESULT CStreamSocket::OnControl(const CMsgEvent& msg) {
+    if (msg.m_nMsg == WM_CONNECT_NEXT) {
+        if (m_eConnect == EConnect::Trying &&
+            static_cast<std::uint64_t>(msg.m_lParam) == m_nAttempt)
+            TryNextAddress(false);
+        return 0;
+    }
+    if (msg.m_nMsg != WM_CONNECT_LOOKUP || m_eConnect != EConnect::Resolving ||
+        reinterpret_cast<HANDLE>(msg.m_wParam) != m_hLookup)
+        return 0;
+    m_hLookup = nullptr;
+    const int nError = WSAGETASYNCERROR(msg.m_lParam);
+    if (nError != 0 || m_lookupAnswer.addrs.empty()) {
+        StopConnecting();
+        m_nLastError = nError != 0 ? nError : WSANO_DATA;
+        PostOwner(SOCKET_HOST_NOT_FOUND, m_nLastError);
+        return 0;
+    }
+    const std::vector<WsAddress> addrs = std::move(m_lookupAnswer.addrs);
+    m_lookupAnswer = WsHostAnswer{};
+    StartAttempts(addrs);
+    if (m_eConnect == EConnect::None && m_nLastError != 0)
+        PostOwner(SOCKET_CONNECTION_FAILED, m_nLastError);
+    return 0;
 }
 
 int CStreamSocket::Accept(CStreamSocket* pNew) {
@@ -206,8 +387,12 @@ int CStreamSocket::GetPeerName(sockaddr_in* pAddr) {
 }
 
 int CStreamSocket::Close() {
-    if (m_hSocket == INVALID_SOCKET)
+    // A connection under way stops with its lookup and its timers.
+    StopConnecting();
+    if (m_hSocket == INVALID_SOCKET) {
+        DestroyWindow();
         return STREAM_BAD_STATE;
+    }
     // Every block still queued goes back to its owner, a partly sent one too.
     while (!m_writeQueue.empty()) {
         SocketBlock* pBlock = m_writeQueue.front();
@@ -246,7 +431,11 @@ LRESULT CStreamSocket::OnSocketSelect(WPARAM wParam, LPARAM lParam) {
     if (const WORD nError = WSAGETSELECTERROR(lParam)) {
         // A connection that failed or was reset would otherwise leave the owner waiting for
         // good; other failures show up on the next call.
-        if (nEvent == FD_CONNECT || nEvent == FD_CLOSE) {
+        if (nEvent == FD_CONNECT && m_eConnect == EConnect::Trying) {
+            // The next address is tried from the control window, never from inside this one.
+            m_nLastError = nError;
+            PostMessage(m_pCtlWnd, WM_CONNECT_NEXT, 0, static_cast<LPARAM>(m_nAttempt), m_nSerial);
+        } else if (nEvent == FD_CONNECT || nEvent == FD_CLOSE) {
             m_nLastError = nError;
             PostOwner(SOCKET_CONNECTION_FAILED, nError);
         }
@@ -263,6 +452,7 @@ LRESULT CStreamSocket::OnSocketSelect(WPARAM wParam, LPARAM lParam) {
         PostOwner(SOCKET_ACCEPT_READY, 0);
         break;
     case FD_CONNECT:
+        StopConnecting();
         PostOwner(SOCKET_CONNECTED, 0);
         break;
     case FD_CLOSE:

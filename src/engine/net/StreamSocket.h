@@ -2,15 +2,21 @@
 // Asynchronous TCP stream socket. Readiness notifications from the socket layer reach the
 // object's own hidden window; the object turns them into event codes posted to its owner, hands
 // received data over as whole blocks and sends queued data as fast as the socket takes it.
+// Connecting to a name resolves it in the background (every address family) and tries its
+// addresses in the resolver's order, each for a limited time, all within a limit.
 
 #include "net/WinSock.h"
+#include "net/WsAddress.h"
 #include "platform/Msg.h"
 
 #include <QPointer>
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <vector>
 
 class CMsgWindow;
+class QTimer;
 
 // Result codes of the operations.
 constexpr int STREAM_OK = 0;
@@ -28,6 +34,13 @@ constexpr int SOCKET_CONNECTED = 6;
 constexpr int SOCKET_CLOSED = 7;
 // The connection failed after Connect returned, or was reset: lParam is the WinSock code.
 constexpr int SOCKET_CONNECTION_FAILED = 8;
+// The host name of Connect did not resolve: lParam is the WinSock code.
+constexpr int SOCKET_HOST_NOT_FOUND = 9;
+
+// An attempt to connect to one address moves on to the next after this long; the whole
+// connection, the name's resolution included, fails with WSAETIMEDOUT after the second.
+constexpr int CONNECT_ATTEMPT_MS = 10000;
+constexpr int CONNECT_TOTAL_MS = 30000;
 
 constexpr int STREAM_RECEIVE_SIZE = 64000;
 constexpr int STREAM_LISTEN_BACKLOG = 3;
@@ -46,6 +59,8 @@ public:
 
     int Open(const char* pszService = nullptr);
     int Listen(int nPort);
+    // The host is an IPv4 or IPv6 address (bracketed or not) or a name. STREAM_OK means under
+    // way: SOCKET_CONNECTED, SOCKET_CONNECTION_FAILED or SOCKET_HOST_NOT_FOUND follows.
     int Connect(const char* pszHost, int nPort);
     int Connect(const char* pszHost, const char* pszService);
     int ConnectTo(const sockaddr_in& addr);
@@ -64,7 +79,20 @@ public:
     int m_nLastError = 0;
 
 private:
+    enum class EConnect { None, Resolving, Trying };
+
     LRESULT OnSocketSelect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnControl(const CMsgEvent& msg);
+    // Starts the attempts at the first address; false when none could even start.
+    bool StartAttempts(const std::vector<WsAddress>& addrs);
+    // Starts the next address's attempt on a socket of its own; when none is left, the
+    // connection fails (posted unless bFromConnect, where the caller returns the error).
+    bool TryNextAddress(bool bFromConnect);
+    bool OpenAttemptSocket(int nFamily);
+    bool CreateControlWindow();
+    void StopConnecting();
+    void OnAttemptTimeout();
+    void OnTotalTimeout();
     void SendQueued();
     // 1 when a block was queued, 0 when nothing was received, -1 when out of memory (a retry
     // is posted).
@@ -89,4 +117,18 @@ private:
     // A self-posted FD_WRITE is on its way; one at a time keeps retries from multiplying.
     bool m_bSendPosted = false;
     std::uint64_t m_nSerial;
+
+    // The connection under way: the lookup of its name, the addresses to try, its port and its
+    // time limits. The control window takes the lookup's answer and the moves to the next
+    // address, so the socket's own window is never replaced while it handles a message.
+    EConnect m_eConnect = EConnect::None;
+    CMsgWindow* m_pCtlWnd = nullptr;
+    HANDLE m_hLookup = nullptr;
+    WsHostAnswer m_lookupAnswer;
+    std::vector<WsAddress> m_attempts;
+    std::size_t m_nNextAttempt = 0;
+    WORD m_nPortNet = 0;
+    std::uint64_t m_nAttempt = 0;
+    std::unique_ptr<QTimer> m_pAttemptTimer;
+    std::unique_ptr<QTimer> m_pTotalTimer;
 };

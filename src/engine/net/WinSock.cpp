@@ -202,13 +202,25 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
     if (nFd < 0)
         return SOCKET_ERROR;
     sockaddr_in addr{};
+    sockaddr_in6 addr6{};
     int nRedirect = 0;
     if (name != nullptr && namelen >= static_cast<int>(sizeof addr) && name->sa_family == AF_INET) {
         std::memcpy(&addr, name, sizeof addr);
         if (wstest::hooks::RedirectPort(ntohs(addr.sin_port), &nRedirect)) {
             addr.sin_port = htons(static_cast<std::uint16_t>(nRedirect));
-            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            // Tests run servers on several loopback addresses; anything else goes to 127.0.0.1.
+            if ((ntohl(addr.sin_addr.s_addr) >> 24) != 127)
+                addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             name = reinterpret_cast<const sockaddr*>(&addr);
+        }
+    } else if (name != nullptr && namelen >= static_cast<int>(sizeof addr6) &&
+               name->sa_family == AF_INET6) {
+        std::memcpy(&addr6, name, sizeof addr6);
+        if (wstest::hooks::RedirectPort(ntohs(addr6.sin6_port), &nRedirect)) {
+            addr6.sin6_port = htons(static_cast<std::uint16_t>(nRedirect));
+            if (!IN6_IS_ADDR_LOOPBACK(&addr6.sin6_addr))
+                addr6.sin6_addr = in6addr_loopback;
+            name = reinterpret_cast<const sockaddr*>(&addr6);
         }
     }
     const int nResult = ::connect(nFd, name, AddrLen(namelen));

@@ -225,6 +225,8 @@ bool CQueryEngine::StartSocketRequest(const QByteArray& host, const char* pszSer
         Message("Stream creation failed", MB_ICONEXCLAMATION);
         return false;
     }
+    // The server name resolves in the background; a name that does not is told as this.
+    m_pszConnectFailed = pszConnectFailed;
     const int nResult = pszService != nullptr ? m_pSocket->Connect(host.constData(), pszService)
                                               : m_pSocket->Connect(host.constData(), nPort);
     if (nResult != STREAM_OK) {
@@ -317,6 +319,12 @@ LRESULT CQueryEngine::OnSocketEvent(WPARAM wParam, LPARAM lParam) {
         EndSocketRequest();
         ClearSocketBusy();
         OnQueryStateChanged();
+        break;
+    case SOCKET_HOST_NOT_FOUND:
+        EndSocketRequest();
+        ClearSocketBusy();
+        OnQueryStateChanged();
+        Message(m_pszConnectFailed, MB_ICONEXCLAMATION);
         break;
     case SOCKET_CONNECTION_FAILED:
         // The request ends with what was received kept, and the user is told why.

@@ -168,6 +168,8 @@ private:
     bool StartSocketRequest(const QByteArray& host, const char* pszService, int nPort, BOOL* pbBusy,
                             const char* pszConnectFailed);
 
+    // The message of the running socket request when its server name does not resolve.
+    const char* m_pszConnectFailed = "";
     int m_nRefreshHold = 0;
     bool m_bRefreshPending = false;
     friend class CRefreshHold;
