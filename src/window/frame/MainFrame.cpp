@@ -62,6 +62,7 @@ CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pA
 }
 
 CMainFrame::~CMainFrame() {
+    disconnect(m_focusTracking);
     if (qApp != nullptr)
         qApp->removeEventFilter(this);
     if (m_nAnimTimer != 0) {

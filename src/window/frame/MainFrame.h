@@ -154,6 +154,8 @@ private:
     std::unique_ptr<CKeyboardIndicators> m_pIndicators;
     // The input box that last had the keyboard focus, 0 before any had it.
     int m_nLastFocusBox = 0;
+    // Ended first when the window goes: its children change the focus while they are destroyed.
+    QMetaObject::Connection m_focusTracking;
 
     // The bars, owned by the window.
     CStatusBar* m_wndStatusBar = nullptr;

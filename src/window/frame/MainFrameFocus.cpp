@@ -21,10 +21,11 @@ int CMainFrame::InputBoxOf(const QWidget* pWidget) const {
 }
 
 void CMainFrame::TrackInputBoxFocus() {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* pNow) {
-        if (const int nId = InputBoxOf(pNow))
-            m_nLastFocusBox = nId;
-    });
+    m_focusTracking =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* pNow) {
+            if (const int nId = InputBoxOf(pNow))
+                m_nLastFocusBox = nId;
+        });
 }
 
 int CMainFrame::FocusInputBox(bool* pbFocused) {
