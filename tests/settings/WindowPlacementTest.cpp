@@ -127,6 +127,58 @@ TEST(WindowPlacementTest, PlacementRoundTripsThroughAWindow) {
     EXPECT_FALSE(SetWindowPlacement(&child, &wp));
 }
 
+TEST(WindowPlacementTest, ARectangleIsClampedWithItsFrameIntoTheArea) {
+    const QRect rcArea(0, 0, 800, 600);
+    const QMargins frame(4, 30, 4, 4); // a title bar of 30 pixels
+    struct SCase {
+        const char* pszName;
+        long long nLeft, nTop, nWidth, nHeight;
+        QRect expected;
+    };
+    const SCase aCases[] = {
+        {"inside stays", 100, 100, 300, 200, QRect(100, 100, 300, 200)},
+        {"title bar above the top", 100, 0, 300, 200, QRect(100, 30, 300, 200)},
+        {"larger than the area", 0, 0, 2147483647, 2147483647, QRect(4, 30, 792, 566)},
+        {"far off to the left and up", -5000, -5000, 300, 200, QRect(4, 30, 300, 200)},
+        {"past the right and bottom", 700, 550, 300, 200, QRect(496, 396, 300, 200)},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        EXPECT_EQ(ClampToScreenArea(c.nLeft, c.nTop, c.nWidth, c.nHeight, rcArea, frame),
+                  c.expected);
+    }
+}
+
+TEST(WindowPlacementTest, AStoredPlacementIsClampedToTheScreenAndSavedSo) {
+    const QRect rcScreen = QGuiApplication::primaryScreen()->availableGeometry();
+    const char* const apszStored[] = {
+        "0,1,-1,-1,-1,-1,0,0,2147483647,2147483647",
+        "0,1,-1,-1,-1,-1,-2147483647,-2147483647,2147483647,2147483647",
+        "0,1,-1,-1,-1,-1,-500,-400,100,100",
+        "0,3,-1,-1,-1,-1,10,-300,400,200",
+    };
+    CWendrelDoc doc;
+    for (const char* pszStored : apszStored) {
+        SCOPED_TRACE(pszStored);
+        testprofile::Write(QByteArray("[Preferences]\nRememberWindow=1\n[Settings]\nWindowPos=") +
+                           pszStored + "\n");
+        {
+            CMainFrame frame(&doc);
+            frame.OnSaveOptions();
+        }
+        const QList<QByteArray> lines = testprofile::SectionLines("Settings");
+        ASSERT_EQ(lines.size(), 1);
+        WINDOWPLACEMENT wp;
+        ASSERT_TRUE(ParseWindowPos(QString::fromLatin1(lines[0].mid(10)), &wp))
+            << lines[0].toStdString();
+        const QRect rcSaved(QPoint(wp.rcNormalLeft, wp.rcNormalTop),
+                            QPoint(wp.rcNormalRight - 1, wp.rcNormalBottom - 1));
+        EXPECT_TRUE(rcScreen.contains(rcSaved))
+            << lines[0].toStdString() << " on " << rcScreen.width() << "x" << rcScreen.height();
+    }
+    testprofile::Remove();
+}
+
 TEST(WindowPlacementTest, SaveOptionsStoresPlacementAndBarLayout) {
     testprofile::Remove();
     CWendrelDoc doc;

@@ -118,6 +118,13 @@ bool CTcpTestServer::ClientClosed(int nConnection) const {
     return m_connections[nConnection]->bClientClosed;
 }
 
+bool CTcpTestServer::Pause(int nMs) const {
+    if (m_bStop)
+        return false;
+    pollfd wake{m_anWake[0], POLLIN, 0};
+    return ::poll(&wake, 1, nMs) == 0 && !m_bStop;
+}
+
 bool CTcpTestServer::WaitReady(int nFd, short nEvents) const {
     for (;;) {
         if (m_bStop)

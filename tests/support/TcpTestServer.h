@@ -49,6 +49,8 @@ protected:
     // Runs on the connection's own thread; the socket stays open until the server goes.
     virtual void Serve(Connection* pConn) = 0;
 
+    // Waits nMs milliseconds, or until the server stops; false on stop.
+    bool Pause(int nMs) const;
     // Waits until fd is ready for the poll events or the server stops; false on stop.
     bool WaitReady(int nFd, short nEvents) const;
     // One read into the connection's record, appended to pChunk as well when given; false at

@@ -5,7 +5,10 @@
 #include "platform/MessageBox.h"
 #include "query/InputBox.h"
 #include "store/AppProfile.h"
+#include "store/Profile.h"
 
+#include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -301,8 +304,10 @@ LRESULT CQueryEngine::OnSocketEvent(WPARAM wParam, LPARAM lParam) {
         int nLength = 0;
         char* pBlock = m_pSocket->ReadBlock(&nLength);
         if (pBlock != nullptr) {
+            const qsizetype nSizeBefore = TranscriptText().size();
             ProcessReceivedBlock(pBlock, nLength);
             std::free(pBlock);
+            StopAtTranscriptLimit(nSizeBefore);
         }
         break;
     }
@@ -345,6 +350,30 @@ void CQueryEngine::FlushReplyLine() {
         return;
     AppendTranscript(QByteArray(m_szReplyLine).append("\r\n"));
     m_szReplyLine[0] = '\0';
+    RefreshTranscript();
+}
+
+void CQueryEngine::StopAtTranscriptLimit(qsizetype nSizeBefore) {
+    QByteArray& transcript = TranscriptText();
+    if (m_nTranscriptLimit <= 0 || transcript.size() <= m_nTranscriptLimit || !IsSocketBusy())
+        return;
+    // An endless reply would otherwise take all the memory there is.
+    qsizetype nKeep = std::max<qsizetype>(nSizeBefore, m_nTranscriptLimit);
+    // Not into the middle of a UTF-8 character: the line would no longer read as UTF-8.
+    for (int i = 0; i < 3 && nKeep > nSizeBefore && (transcript[nKeep] & 0xC0) == 0x80; ++i)
+        --nKeep;
+    transcript.truncate(nKeep);
+    if (!transcript.isEmpty() && !transcript.endsWith('\n'))
+        transcript.append("\r\n");
+    m_szReplyLine[0] = '\0';
+    OnCancelAction();
+    const QByteArray notice =
+        QByteArray("<*>  The transcript has reached its limit of ")
+            .append(QByteArray::number(m_nTranscriptLimit / (1024 * 1024)))
+            .append(" MB. Clear Window empties it; TranscriptLimitMB under [Preferences] in ")
+            .append(QFile::encodeName(AfxGetProfile().Path()))
+            .append(" raises the limit.\r\n\r\n");
+    AppendTranscript(notice);
     RefreshTranscript();
 }
 

@@ -109,6 +109,8 @@ public:
     // The running lookup's answer: every address of the name, IPv4 and IPv6.
     WsHostAnswer m_dnsAnswer;
     char m_szLookupHost[SERVER_TEXT_MAX] = {};
+    // The most bytes the transcript may hold (0: no limit); the window sets it from the profile.
+    qint64 m_nTranscriptLimit = 0;
 
 protected:
     // What the front end provides.
@@ -162,6 +164,9 @@ private:
     // user told, when there is none or it is too long.
     bool TakeLookupHost(int nActiveBox, QByteArray* pHost);
     void CancelDnsLookup();
+    // Cancels the socket request when the block just received took the transcript past its
+    // limit, keeping what fits (and all that was there before the block).
+    void StopAtTranscriptLimit(qsizetype nSizeBefore);
     const char* PhTypePrefix();
     void CopyToHistory(int nId);
     void AddToList(int nId, const QString& strText);

@@ -72,6 +72,10 @@ void CMainFrame::LoadHistoryAndPreferences() {
     m_bClearScreen = GetProfileInt(profile, CLEAR_SCREEN);
     m_bRememberWindow = GetProfileInt(profile, REMEMBER_WINDOW);
     m_bRememberToolbar = GetProfileInt(profile, REMEMBER_TOOLBAR);
+    int nLimitMb = GetProfileInt(profile, TRANSCRIPT_LIMIT_MB);
+    if (nLimitMb <= 0)
+        nLimitMb = TRANSCRIPT_LIMIT_MB.nDefault;
+    m_nTranscriptLimit = static_cast<qint64>(nLimitMb) * 1024 * 1024;
 }
 
 void CMainFrame::SaveHistoryAndPreferences() {

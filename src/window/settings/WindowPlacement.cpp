@@ -52,28 +52,42 @@ int AsSigned(bool bNegative, long long nMagnitude) {
     return static_cast<int>(std::clamp<long long>(nValue, INT_MIN, INT_MAX));
 }
 
-QRect AvailableRect(long long nLeft, long long nTop, long long nWidth, long long nHeight) {
+// The available area of the screen the rectangle is on (the first it meets), or else of the
+// primary screen: a monitor that is gone, a hand-edited text.
+QRect ScreenAreaFor(long long nLeft, long long nTop, long long nWidth, long long nHeight) {
     for (const QScreen* pScreen : QGuiApplication::screens()) {
         const QRect rcScreen = pScreen->availableGeometry();
         if (nLeft < rcScreen.x() + static_cast<long long>(rcScreen.width()) &&
             nLeft + nWidth > rcScreen.x() &&
             nTop < rcScreen.y() + static_cast<long long>(rcScreen.height()) &&
             nTop + nHeight > rcScreen.y())
-            return QRect(static_cast<int>(nLeft), static_cast<int>(nTop), static_cast<int>(nWidth),
-                         static_cast<int>(nHeight));
+            return rcScreen;
     }
-    // Wholly off every screen (a monitor that is gone, a hand-edited text): the primary screen's
-    // corner, at a size that fits it.
     const QScreen* pPrimary = QGuiApplication::primaryScreen();
-    if (pPrimary == nullptr)
-        return QRect(0, 0, static_cast<int>(nWidth), static_cast<int>(nHeight));
-    const QRect rcScreen = pPrimary->availableGeometry();
-    return QRect(rcScreen.topLeft(),
-                 QSize(static_cast<int>(std::min<long long>(nWidth, rcScreen.width())),
-                       static_cast<int>(std::min<long long>(nHeight, rcScreen.height()))));
+    return pPrimary != nullptr ? pPrimary->availableGeometry() : QRect();
 }
 
 } // namespace
+
+QRect ClampToScreenArea(long long nLeft, long long nTop, long long nWidth, long long nHeight,
+                        const QRect& rcArea, const QMargins& frame) {
+    if (rcArea.isEmpty())
+        return QRect(static_cast<int>(std::clamp<long long>(nLeft, INT_MIN / 2, INT_MAX / 2)),
+                     static_cast<int>(std::clamp<long long>(nTop, INT_MIN / 2, INT_MAX / 2)),
+                     static_cast<int>(std::min<long long>(nWidth, QWIDGETSIZE_MAX)),
+                     static_cast<int>(std::min<long long>(nHeight, QWIDGETSIZE_MAX)));
+    // The frame, its title bar included, goes inside the area as well.
+    const long long nAreaWidth = std::max(1, rcArea.width() - frame.left() - frame.right());
+    const long long nAreaHeight = std::max(1, rcArea.height() - frame.top() - frame.bottom());
+    const long long nW = std::clamp<long long>(nWidth, 1, nAreaWidth);
+    const long long nH = std::clamp<long long>(nHeight, 1, nAreaHeight);
+    const long long nMinX = static_cast<long long>(rcArea.x()) + frame.left();
+    const long long nMinY = static_cast<long long>(rcArea.y()) + frame.top();
+    const long long nX = std::clamp(nLeft, nMinX, nMinX + nAreaWidth - nW);
+    const long long nY = std::clamp(nTop, nMinY, nMinY + nAreaHeight - nH);
+    return QRect(static_cast<int>(nX), static_cast<int>(nY), static_cast<int>(nW),
+                 static_cast<int>(nH));
+}
 
 QString FormatWindowPos(const WINDOWPLACEMENT& wp) {
     return QString::asprintf("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd,
@@ -152,7 +166,19 @@ BOOL SetWindowPlacement(QWidget* pWindow, const WINDOWPLACEMENT* pwp) {
         static_cast<long long>(pwp->rcNormalRight) - pwp->rcNormalLeft, 1, QWIDGETSIZE_MAX);
     const long long nHeight = std::clamp<long long>(
         static_cast<long long>(pwp->rcNormalBottom) - pwp->rcNormalTop, 1, QWIDGETSIZE_MAX);
-    const QRect rcNormal = AvailableRect(pwp->rcNormalLeft, pwp->rcNormalTop, nWidth, nHeight);
+    // The whole window, its title bar included, on the screen's available area, so it can
+    // always be reached and moved; what a save then stores is the clamped placement. The frame
+    // is known only once the window has been shown.
+    const QMargins frame =
+        pWindow->isVisible()
+            ? QMargins(pWindow->geometry().left() - pWindow->frameGeometry().left(),
+                       pWindow->geometry().top() - pWindow->frameGeometry().top(),
+                       pWindow->frameGeometry().right() - pWindow->geometry().right(),
+                       pWindow->frameGeometry().bottom() - pWindow->geometry().bottom())
+            : QMargins();
+    const QRect rcNormal = ClampToScreenArea(
+        pwp->rcNormalLeft, pwp->rcNormalTop, nWidth, nHeight,
+        ScreenAreaFor(pwp->rcNormalLeft, pwp->rcNormalTop, nWidth, nHeight), frame);
 
     pWindow->setWindowState(pWindow->windowState() &
                             ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));

@@ -3,6 +3,8 @@
 
 #include "platform/Msg.h"
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -38,9 +40,14 @@ bool ParseWindowPos(const QString& strText, WINDOWPLACEMENT* pwp);
 BOOL ReadWindowPlacement(WINDOWPLACEMENT* pwp);
 void WriteWindowPlacement(const WINDOWPLACEMENT* pwp);
 
+// A window's rectangle (without its frame) moved and, where it must, shrunk so that it and its
+// frame lie within the area: the title bar can always be reached.
+QRect ClampToScreenArea(long long nLeft, long long nTop, long long nWidth, long long nHeight,
+                        const QRect& rcArea, const QMargins& frame);
+
 // The placement of a top-level window, and a placement applied to one. The normal rectangle is
-// the window's geometry without its frame, right and bottom exclusive. A placement that would put
-// the window wholly off every screen is moved onto the primary one, as the window system would;
-// one stored minimised is applied in the state it would be restored to.
+// the window's geometry without its frame, right and bottom exclusive. A placement is clamped to
+// the available area of the screen it is on (the primary one when it is on none), so the title
+// bar is always on screen; one stored minimised is applied in the state it would be restored to.
 BOOL GetWindowPlacement(const QWidget* pWindow, WINDOWPLACEMENT* pwp);
 BOOL SetWindowPlacement(QWidget* pWindow, const WINDOWPLACEMENT* pwp);
