@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 
 namespace {
 // While a bar is dragged its window bypasses the window manager; it gets its frame only when
@@ -19,15 +20,20 @@ bool CControlBar::HasCaption() const {
 }
 
 void CControlBar::FrameFloatingWindow() {
-    if (!isFloating() || isHidden() || (windowFlags() & Qt::X11BypassWindowManagerHint) ||
-        HasCaption())
+    if (!isFloating() || (windowFlags() & Qt::X11BypassWindowManagerHint) || HasCaption())
         return;
+    // The toolbar shows its floating window unframed (after a drag, a restored layout or a
+    // toggle). The frame is set here, before the window is mapped: changing the flags of a
+    // mapped window unmaps and maps it again, and a window manager that is still handling the
+    // unmap can leave the bar withdrawn. So the widget's flags are changed without the
+    // re-parenting that setWindowFlags does, and its window gets them while still unmapped.
+    const Qt::WindowFlags flags =
+        (windowFlags() & ~UNFRAMED) | Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    overrideWindowFlags(flags);
+    if (QWindow* pWindow = windowHandle())
+        pWindow->setFlags(flags);
     // Floating, the bar is as large as its contents, not as its row was.
-    const QPoint ptWindow = pos();
-    setWindowFlags((windowFlags() & ~UNFRAMED) | Qt::Tool | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setGeometry(QRect(ptWindow, sizeHint()));
-    show();
+    resize(sizeHint());
 }
 
 bool CControlBar::event(QEvent* pEvent) {
@@ -37,10 +43,8 @@ bool CControlBar::event(QEvent* pEvent) {
         QApplication::sendEvent(parentWidget(), pEvent);
         return true;
     }
-    const bool bResult = QToolBar::event(pEvent);
-    // The toolbar shows its floating window unframed, after a drag, a restored layout or a
-    // toggle; the frame follows once it is shown.
-    if (pEvent->type() == QEvent::Show && isFloating() && !HasCaption())
-        QMetaObject::invokeMethod(this, &CControlBar::FrameFloatingWindow, Qt::QueuedConnection);
-    return bResult;
+    // The show event comes before the window is mapped.
+    if (pEvent->type() == QEvent::Show)
+        FrameFloatingWindow();
+    return QToolBar::event(pEvent);
 }

@@ -18,7 +18,7 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
-    // Gives a floating bar its framed window once the toolbar has settled as a floating one.
+    // Gives a floating bar its framed window as it is about to be shown.
     void FrameFloatingWindow();
 
     unsigned m_nID;

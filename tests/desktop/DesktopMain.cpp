@@ -1,0 +1,48 @@
+// main() of the desktop tests: a private X display with a window manager, the application on
+// it through the xcb platform, a private configuration folder and the socket layer started.
+// Where no display or manager can be started the tests skip, saying why. This file's main()
+// stands in for the shared one of tests/support, which the linker then leaves out.
+
+#include "DesktopFixture.h"
+#include "net/WinSock.h"
+#include "support/DesktopSession.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString g_strSkipReason;
+}
+
+const QString& DesktopSkipReason() {
+    return g_strSkipReason;
+}
+
+int main(int argc, char** argv) {
+    QTemporaryDir configDir;
+    if (!configDir.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    ::testing::InitGoogleTest(&argc, argv);
+
+    CDesktopSession session;
+    if (session.Start()) {
+        qputenv("DISPLAY", session.Display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        g_strSkipReason = session.Reason();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int nResult = 0;
+    {
+        QApplication app(argc, argv);
+        WSADATA wsaData{};
+        const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
+        nResult = RUN_ALL_TESTS();
+        if (bStarted)
+            WSACleanup();
+    }
+    session.Stop();
+    return nResult;
+}
