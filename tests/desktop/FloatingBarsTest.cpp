@@ -63,16 +63,19 @@ protected:
         ASSERT_EQ(xdotool.exitCode(), 0);
     }
 
+    // Floating in its framed window (so the drag is over, however late the window sees the
+    // button's release) and on the screen.
     void ExpectFloatingAndMapped(CControlBar* pBar) {
-        EXPECT_TRUE(WaitFor([pBar] { return pBar->isFloating() && IsMapped(pBar); }, 3000))
-            << "floating " << pBar->isFloating() << ", visible to Qt " << pBar->isVisible();
-        EXPECT_TRUE(pBar->HasCaption());
+        EXPECT_TRUE(WaitFor(
+            [pBar] { return pBar->isFloating() && pBar->HasCaption() && IsMapped(pBar); }, 5000))
+            << "floating " << pBar->isFloating() << ", framed " << pBar->HasCaption()
+            << ", visible to Qt " << pBar->isVisible() << ", mapped " << IsMapped(pBar);
     }
 };
 
 TEST_F(FloatingBarsTest, BarsDraggedOutByTheGripStayOnTheScreen) {
     CControlBar* bars[] = {m_pFrame->StopBar(), m_pFrame->QueryInputBar()};
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 24; ++i) {
         CControlBar* pBar = bars[i % 2];
         SCOPED_TRACE(testing::Message() << "drag " << i + 1 << " of bar " << pBar->BarID());
         DragByGrip(pBar);
