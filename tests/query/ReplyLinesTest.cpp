@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace {
@@ -85,10 +86,18 @@ std::vector<ReplyCase> Cases() {
          B("\r\n200:\r\nabcd\r\n"),
          B(),
          true},
-        {"Ph: a later 200-character piece of a long data line ends the reply",
-         {B("-") + Repeat('q', 199) + Repeat('r', 10) + "\nnot shown\n"},
+        {"Ph: the pieces of a long data line, in blocks of any size, never end the reply",
+         {B("-200:1:    info: ") + Repeat('q', 250), Repeat('q', 253) + "\n-200:2:  name: Next\n",
+          B("200:Ok.\nignored\n")},
          true,
-         B("-") + Repeat('q', 199) + "\r\n" + Repeat('r', 10) + "\r\n",
+         B("-200:1:    info: ") + Repeat('q', 183) + "\r\n" + Repeat('q', 200) + "\r\n" +
+             Repeat('q', 120) + "\r\n-200:2:  name: Next\r\n200:Ok.\r\n",
+         B(),
+         false},
+        {"Ph: the first piece of a long status line still ends the reply",
+         {B("598:") + Repeat('e', 250) + "\nx\n"},
+         true,
+         B("598:") + Repeat('e', 196) + "\r\n",
          B(),
          false},
         {"Ph: the status line split over two blocks",
@@ -129,6 +138,51 @@ TEST(ReplyLines, OneBlockOfManyLinesIsShownOnce) {
     engine.ProcessReceivedBlock(block.constData(), static_cast<int>(block.size()));
     EXPECT_EQ(engine.m_transcript, block);
     EXPECT_EQ(engine.m_nShown, 1);
+}
+
+// Lines made byte by byte, as the rules say, to hold the engine's runs against.
+QByteArray LinesByteByByte(const QByteArray& bytes, QByteArray* pPending) {
+    QByteArray out;
+    QByteArray line;
+    for (const char ch : bytes) {
+        if (ch == '\r' || ch == '\0')
+            continue;
+        if (ch != '\n')
+            line.append(ch);
+        if (ch == '\n' || line.size() == REPLY_LINE_MAX) {
+            out.append(line).append("\r\n");
+            line.clear();
+        }
+    }
+    *pPending = line;
+    return out;
+}
+
+TEST(ReplyLines, RunsGiveTheSameLinesAsByteByByte) {
+    // Lines of every length around the limit, with stray CRs, NULs and LF-only ends, cut into
+    // blocks at random places.
+    std::mt19937 random(11);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\0', ' ', '\xe9'};
+    for (int nRound = 0; nRound < 200; ++nRound) {
+        QByteArray bytes;
+        const int nLines = 1 + static_cast<int>(random() % 30);
+        for (int i = 0; i < nLines; ++i) {
+            const int nLength = static_cast<int>(random() % 420);
+            const bool bPlain = random() % 2 == 0;
+            for (int k = 0; k < nLength; ++k)
+                bytes.append(bPlain ? 'x' : alphabet[random() % sizeof alphabet]);
+            bytes.append(random() % 4 == 0 ? "\n" : "\r\n");
+        }
+        CTestEngine engine;
+        for (qsizetype nAt = 0; nAt < bytes.size();) {
+            const qsizetype nBlock = std::min<qsizetype>(1 + random() % 700, bytes.size() - nAt);
+            engine.ProcessReceivedBlock(bytes.constData() + nAt, static_cast<int>(nBlock));
+            nAt += nBlock;
+        }
+        QByteArray pending;
+        ASSERT_EQ(engine.m_transcript, LinesByteByByte(bytes, &pending)) << "round " << nRound;
+        ASSERT_EQ(QByteArray(engine.m_szReplyLine), pending) << "round " << nRound;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "net/WinSockErrors.h"
 #include "platform/MessageBox.h"
 #include "query/InputBox.h"
+#include "query/RefreshHold.h"
 #include "store/AppProfile.h"
 #include "store/Profile.h"
 
@@ -183,26 +184,6 @@ const char* CQueryEngine::GetTimeStamp() {
 
 // ---- the transcript
 
-// Gathers the refreshes asked for while it lives into one, made when it ends.
-class CRefreshHold {
-public:
-    explicit CRefreshHold(CQueryEngine* pEngine) : m_pEngine(pEngine) {
-        ++m_pEngine->m_nRefreshHold;
-    }
-    ~CRefreshHold() { Release(); }
-    void Release() {
-        if (m_pEngine == nullptr)
-            return;
-        CQueryEngine* pEngine = m_pEngine;
-        m_pEngine = nullptr;
-        if (--pEngine->m_nRefreshHold == 0 && pEngine->m_bRefreshPending)
-            pEngine->RefreshTranscript();
-    }
-
-private:
-    CQueryEngine* m_pEngine;
-};
-
 void CQueryEngine::RefreshTranscript() {
     if (m_nRefreshHold > 0) {
         m_bRefreshPending = true;
@@ -221,6 +202,7 @@ void CQueryEngine::OnClearWindow() {
 
 bool CQueryEngine::StartSocketRequest(const QByteArray& host, const char* pszService, int nPort,
                                       BOOL* pbBusy, const char* pszConnectFailed) {
+    ResetReplyLine();
     m_pSocket = new CStreamSocket(EventTarget(), WM_SOCKET_EVENT);
     if (m_pSocket->Open(nullptr) != STREAM_OK) {
         EndSocketRequest();
@@ -345,14 +327,6 @@ LRESULT CQueryEngine::OnSocketEvent(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-void CQueryEngine::FlushReplyLine() {
-    if (m_szReplyLine[0] == '\0')
-        return;
-    AppendTranscript(QByteArray(m_szReplyLine).append("\r\n"));
-    m_szReplyLine[0] = '\0';
-    RefreshTranscript();
-}
-
 void CQueryEngine::StopAtTranscriptLimit(qsizetype nSizeBefore) {
     QByteArray& transcript = TranscriptText();
     if (m_nTranscriptLimit <= 0 || transcript.size() <= m_nTranscriptLimit || !IsSocketBusy())
@@ -365,7 +339,7 @@ void CQueryEngine::StopAtTranscriptLimit(qsizetype nSizeBefore) {
     transcript.truncate(nKeep);
     if (!transcript.isEmpty() && !transcript.endsWith('\n'))
         transcript.append("\r\n");
-    m_szReplyLine[0] = '\0';
+    ResetReplyLine();
     OnCancelAction();
     const QByteArray notice =
         QByteArray("<*>  The transcript has reached its limit of ")
@@ -432,39 +406,4 @@ void CQueryEngine::OnUpdateDnsLookup(CCmdUI* pCmdUI) {
 }
 void CQueryEngine::OnUpdatePing(CCmdUI* pCmdUI) {
     EnableQueryCommand(QueryTypeOf(EQueryKind::Ping), pCmdUI);
-}
-
-// ---- reply lines
-
-void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
-    CRefreshHold hold(this);
-    std::size_t nLine = std::strlen(m_szReplyLine);
-    for (int i = 0; i < nLength; ++i) {
-        const char ch = pData[i];
-        if (ch == '\r')
-            continue;
-        if (ch != '\n' && ch != '\0')
-            m_szReplyLine[nLine++] = ch;
-        m_szReplyLine[nLine] = '\0';
-        if (ch != '\n' && nLine < static_cast<std::size_t>(REPLY_LINE_MAX))
-            continue;
-
-        const bool bFinalPhLine =
-            m_bPhBusy && nLine > 4 && m_szReplyLine[0] != '-' && m_szReplyLine[0] != '1';
-        QByteArray& transcript = TranscriptText();
-        transcript.append(m_szReplyLine, static_cast<qsizetype>(nLine)).append("\r\n");
-        m_szReplyLine[0] = '\0';
-        nLine = 0;
-        RefreshTranscript();
-        if (bFinalPhLine) {
-            // The server keeps the connection open after its final status line; what follows in
-            // the block is not part of the reply.
-            hold.Release();
-            EndSocketRequest();
-            m_bPhBusy = FALSE;
-            OnQueryStateChanged();
-            return;
-        }
-    }
-    RefreshTranscript();
 }

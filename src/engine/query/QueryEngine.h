@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 
 class CInputBox;
 class CStreamSocket;
@@ -148,6 +149,8 @@ protected:
     int Message(const char* pszText, unsigned nType);
     // Shows a reply line that the server left without its line end, so nothing received is lost.
     void FlushReplyLine();
+    // A new reply starts with an empty line that is the start of a server line.
+    void ResetReplyLine();
     void AppendTranscript(const QByteArray& data);
     // "<*>  Attempting " with the type's header words, the target, the time stamp, and shown.
     void WriteRequestHeader(const QueryType& type, const QByteArray& target);
@@ -175,6 +178,14 @@ private:
 
     // The message of the running socket request when its server name does not resolve.
     const char* m_pszConnectFailed = "";
+    // Appends a piece of a reply line to the transcript; true when it ends a Ph reply.
+    bool EmitReplyLine(const char* pLine, std::size_t nLength, bool bLineEnded);
+    // Adds n plain bytes to the line of *pnLine bytes, showing each piece that fills up; true
+    // when one ended a Ph reply.
+    bool AddToReplyLine(std::size_t* pnLine, const char* p, std::size_t n);
+
+    // The last piece shown ended at the length limit, so the server line goes on.
+    bool m_bReplyLineContinues = false;
     int m_nRefreshHold = 0;
     bool m_bRefreshPending = false;
     friend class CRefreshHold;
