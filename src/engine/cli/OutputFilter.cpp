@@ -101,7 +101,55 @@ bool COutputFilter::ContinueSequence(QByteArray* pOut, unsigned char c) {
     return true;
 }
 
+void COutputFilter::EmitUnescaped(QByteArray* pOut, const char* p, qsizetype nLength) {
+    // Each byte gives at most one, and a CR held back from the last piece one more: the output
+    // is written straight into the buffer.
+    const qsizetype nOld = pOut->size();
+    pOut->resize(nOld + nLength + 1);
+    char* pDst = pOut->data() + nOld;
+    const char* const pEnd = p + nLength;
+    auto lineEnd = [&] {
+        if (m_bRaw)
+            *pDst++ = '\r';
+        *pDst++ = '\n';
+    };
+    if (m_bPendingCr && p < pEnd) {
+        m_bPendingCr = false;
+        if (*p == '\n') {
+            lineEnd();
+            ++p;
+        } else {
+            *pDst++ = '\r';
+        }
+    }
+    while (p < pEnd) {
+        const auto* pCr =
+            static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(pEnd - p)));
+        const char* pStop = pCr != nullptr ? pCr : pEnd;
+        std::memcpy(pDst, p, static_cast<std::size_t>(pStop - p));
+        pDst += pStop - p;
+        if (pCr == nullptr)
+            break;
+        if (pCr + 1 == pEnd) {
+            m_bPendingCr = true;
+            break;
+        }
+        if (pCr[1] == '\n') {
+            lineEnd();
+            p = pCr + 2;
+        } else {
+            *pDst++ = '\r';
+            p = pCr + 1;
+        }
+    }
+    pOut->resize(pDst - pOut->constData());
+}
+
 void COutputFilter::Emit(QByteArray* pOut, const char* pData, qsizetype nLength) {
+    if (!m_bEscape) {
+        EmitUnescaped(pOut, pData, nLength);
+        return;
+    }
     for (qsizetype i = 0; i < nLength; ++i) {
         const auto c = static_cast<unsigned char>(pData[i]);
         if (m_bPendingCr) {
@@ -113,18 +161,6 @@ void COutputFilter::Emit(QByteArray* pOut, const char* pData, qsizetype nLength)
                 continue;
             }
             EmitCarriageReturn(pOut);
-        }
-        if (!m_bEscape) {
-            if (c == '\r') {
-                m_bPendingCr = true;
-                continue;
-            }
-            // Everything up to the next CR passes as it is.
-            const void* pCr = std::memchr(pData + i, '\r', static_cast<std::size_t>(nLength - i));
-            const qsizetype nEnd = pCr != nullptr ? static_cast<const char*>(pCr) - pData : nLength;
-            pOut->append(pData + i, nEnd - i);
-            i = nEnd - 1;
-            continue;
         }
         if (m_nSequenceNeed > 0 && ContinueSequence(pOut, c))
             continue;
@@ -157,9 +193,14 @@ void COutputFilter::Emit(QByteArray* pOut, const char* pData, qsizetype nLength)
 
 QByteArray COutputFilter::Filter(const char* pData, qsizetype nLength) {
     QByteArray out;
-    out.reserve(nLength + 16);
-    Emit(&out, pData, nLength);
+    FilterInto(pData, nLength, &out);
     return out;
+}
+
+void COutputFilter::FilterInto(const char* pData, qsizetype nLength, QByteArray* pOut) {
+    pOut->resize(0);
+    pOut->reserve(nLength + 16);
+    Emit(pOut, pData, nLength);
 }
 
 QByteArray COutputFilter::Finish() {

@@ -19,6 +19,9 @@ public:
     // Bytes ready to write; a CR at the end of a piece, or an unfinished UTF-8 sequence, waits
     // for the next one.
     QByteArray Filter(const char* pData, qsizetype nLength);
+    // The same into *pOut, which is emptied first and keeps its capacity, so one buffer serves
+    // every block.
+    void FilterInto(const char* pData, qsizetype nLength, QByteArray* pOut);
     // What is still held back, at the end of the output.
     QByteArray Finish();
 
@@ -27,6 +30,8 @@ public:
 
 private:
     void Emit(QByteArray* pOut, const char* pData, qsizetype nLength);
+    // Emit when nothing is escaped: only CR LF is looked at.
+    void EmitUnescaped(QByteArray* pOut, const char* p, qsizetype nLength);
     void EmitCarriageReturn(QByteArray* pOut);
     // Shows each byte of the sequence held back as M-x, and forgets it.
     void EscapeSequence(QByteArray* pOut);

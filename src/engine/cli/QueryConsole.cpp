@@ -53,8 +53,10 @@ int CQueryConsole::OnMessageBox(const QString& strText, unsigned nType) {
 void CQueryConsole::ShowTranscript(bool) {
     // Standard output is the view: what is written there needs no keeping.
     if (!m_strTranscript.isEmpty()) {
-        WriteOut(m_filter.Filter(m_strTranscript.constData(), m_strTranscript.size()));
-        m_strTranscript.clear();
+        m_filter.FilterInto(m_strTranscript.constData(), m_strTranscript.size(), &m_out);
+        WriteOut(m_out);
+        // Emptied, not freed: the next block fills the same buffer.
+        m_strTranscript.resize(0);
     }
 }
 

@@ -60,6 +60,8 @@ private:
     COutputFilter m_filter;
     std::map<int, CMemoryInputBox> m_boxes;
     QByteArray m_strTranscript;
+    // What the filter made of the transcript, written in one go.
+    QByteArray m_out;
     CIcmpLibraryLocation m_icmpLocation;
     int m_nExitCode = CLI_DONE;
     bool m_bRunning = false;

@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // The console writes each block of the transcript whole: one write(2) each, not one per
+    // stdio buffer.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wendrel"));
     // The terminal's character set decides what the output filter escapes.

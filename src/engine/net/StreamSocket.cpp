@@ -48,6 +48,7 @@ CStreamSocket::~CStreamSocket() {
         delete pBlock;
     }
     DestroyWindow();
+    std::free(m_pSpareBlock);
 }
 
 int CStreamSocket::Open(const char* pszService) {
@@ -375,6 +376,13 @@ char* CStreamSocket::ReadBlock(int* pnLength) {
     return pData;
 }
 
+void CStreamSocket::ReleaseBlock(char* pData) {
+    if (m_pSpareBlock == nullptr)
+        m_pSpareBlock = pData;
+    else
+        std::free(pData);
+}
+
 int CStreamSocket::GetPeerName(sockaddr_in* pAddr) {
     if (m_bListening)
         return STREAM_BAD_STATE;
@@ -506,7 +514,9 @@ void CStreamSocket::SendQueued() {
 }
 
 int CStreamSocket::ReceiveBlock() {
-    char* pBuffer = static_cast<char*>(std::malloc(STREAM_RECEIVE_SIZE));
+    char* pBuffer = m_pSpareBlock != nullptr ? m_pSpareBlock
+                                             : static_cast<char*>(std::malloc(STREAM_RECEIVE_SIZE));
+    m_pSpareBlock = nullptr;
     SocketBlock* pBlock = pBuffer != nullptr ? new (std::nothrow) SocketBlock{} : nullptr;
     if (pBlock == nullptr) {
         std::free(pBuffer);
@@ -516,7 +526,7 @@ int CStreamSocket::ReceiveBlock() {
     }
     const int n = ws::recv(m_hSocket, pBuffer, STREAM_RECEIVE_SIZE, 0);
     if (n <= 0) {
-        std::free(pBuffer);
+        m_pSpareBlock = pBuffer;
         delete pBlock;
         if (n == SOCKET_ERROR) {
             m_nLastError = WSAGetLastError();

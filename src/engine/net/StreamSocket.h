@@ -67,6 +67,9 @@ public:
     int Accept(CStreamSocket* pNew);
     int Write(int nLength, const char* pData);
     char* ReadBlock(int* pnLength);
+    // Hands a block from ReadBlock back when the owner is done with it; the socket keeps one for
+    // its next receive instead of allocating anew. Freeing it with std::free is as good.
+    void ReleaseBlock(char* pData);
     int GetPeerName(sockaddr_in* pAddr);
     int Close();
     void Reset(BOOL bClearError);
@@ -131,4 +134,6 @@ private:
     std::uint64_t m_nAttempt = 0;
     std::unique_ptr<QTimer> m_pAttemptTimer;
     std::unique_ptr<QTimer> m_pTotalTimer;
+    // A receive buffer handed back, for the next block.
+    char* m_pSpareBlock = nullptr;
 };

@@ -288,7 +288,11 @@ LRESULT CQueryEngine::OnSocketEvent(WPARAM wParam, LPARAM lParam) {
         if (pBlock != nullptr) {
             const qsizetype nSizeBefore = TranscriptText().size();
             ProcessReceivedBlock(pBlock, nLength);
-            std::free(pBlock);
+            // A Ph reply that ended has closed the socket.
+            if (m_pSocket != nullptr)
+                m_pSocket->ReleaseBlock(pBlock);
+            else
+                std::free(pBlock);
             StopAtTranscriptLimit(nSizeBefore);
         }
         break;

@@ -2,9 +2,10 @@
 // line, a line that reaches REPLY_LINE_MAX characters is shown as a piece of its own and the
 // server line goes on in the next piece. A Ph reply ends at its final status line.
 //
-// The bytes are handled in runs: line ends are found with memchr and whole lines copied at once,
-// so the cost per line does not grow with the work per byte.
+// The bytes are handled in runs: lines that come out as they came in are found in one pass and
+// copied at once, the others are cut at their CRs, NULs and LFs found with memchr.
 
+#include "query/PlainLines.h"
 #include "query/QueryEngine.h"
 #include "query/RefreshHold.h"
 
@@ -85,18 +86,8 @@ void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
         // Whole lines that come out as they came in (short, CR LF, no other CR or NUL) are
         // copied as one run; a Ph reply is looked at line by line for its end.
         if (nLine == 0 && !bNul && !m_bPhBusy && !m_bReplyLineContinues) {
-            const char* pRunEnd = p;
-            while (pRunEnd < pEnd) {
-                const char* pLf = static_cast<const char*>(
-                    std::memchr(pRunEnd, '\n', static_cast<std::size_t>(pEnd - pRunEnd)));
-                if (pLf == nullptr)
-                    break;
-                const std::size_t nBody = static_cast<std::size_t>(pLf - pRunEnd);
-                if (nBody == 0 || nBody > static_cast<std::size_t>(REPLY_LINE_MAX) ||
-                    pLf[-1] != '\r' || std::memchr(pRunEnd, '\r', nBody - 1) != nullptr)
-                    break;
-                pRunEnd = pLf + 1;
-            }
+            const char* pRunEnd =
+                EndOfPlainLines(p, pEnd, static_cast<std::size_t>(REPLY_LINE_MAX));
             if (pRunEnd > p) {
                 TranscriptText().append(p, static_cast<qsizetype>(pRunEnd - p));
                 p = pRunEnd;
