@@ -12,7 +12,7 @@ set(ALLOWED_ui platform ui)
 set(ALLOWED_view platform store ui view)
 set(ALLOWED_settings platform net store query ui view settings)
 set(ALLOWED_frame platform icmp net store query ui view settings frame)
-set(ALLOWED_app platform icmp net store query ui view settings frame app)
+set(ALLOWED_app platform icmp net store query cli ui view settings frame app)
 
 set(failures "")
 foreach(library engine window)

@@ -33,6 +33,9 @@ TEST(CliOptions, ParsesTheServicesOptionsAndRefusesTheRest) {
         {{"finger", "alice", "--server", "host.example"}, true, "alice", "host.example", 60, false},
         {{"finger", "--server=h", "--timeout", "5", "--raw", "bob"}, true, "bob", "h", 5, true},
         {{"finger", "--", "-l"}, true, "-l", "", 60, false},
+        {{"--raw", "--server", "h", "finger", "--", "--timeout"}, true, "--timeout", "h", 60, true},
+        {{"finger", "--server", "--raw"}, true, "", "--raw", 60, false},
+        {{"finger", "--server", "a", "--server=b"}, true, "", "b", 60, false},
         {{}, false, "", "", 60, false},
         {{"bogus"}, false, "", "", 60, false},
         {{"finger", "a", "b"}, false, "", "", 60, false},
@@ -87,6 +90,56 @@ TEST(CliOptions, TheLookupAndDirectoryServicesTakeTheirOwnOptions) {
         EXPECT_EQ(options.strService, c.astrArgs.first());
         EXPECT_EQ(options.strQuery, c.strQuery);
         EXPECT_EQ(options.nPhType, c.nPhType);
+    }
+}
+
+TEST(CliOptions, WrongOptionsKeepTheirMessages) {
+    struct Case {
+        QStringList astrArgs;
+        const char* pszError;
+    };
+    const Case cases[] = {
+        {{"finger", "--verbose"}, "unknown option --verbose"},
+        {{"finger", "--verbose=yes"}, "unknown option --verbose=yes"},
+        {{"finger", "-l"}, "unknown option -l"},
+        {{"finger", "--raw=1"}, "unknown option --raw=1"},
+        {{"finger", "--server"}, "option --server needs a value"},
+        {{"ph", "x", "--type"}, "option --type needs a value"},
+        {{"finger", "--config"}, "option --config needs a value"},
+        {{"finger", "--config="}, "--config needs a file name"},
+        {{"finger", "--timeout=0"}, "--timeout takes a number of seconds from 1 to 86400"},
+        {{}, "no service given"},
+        {{"bogus"}, "unknown service bogus"},
+        {{"finger", "a", "b"}, "more than one query given (quote a query with spaces)"},
+        {{"dns"}, "dns needs a host"},
+        {{"whois"}, "whois needs a query"},
+        {{"ping", "h", "--server", "s"}, "ping takes no --server"},
+        {{"whois", "x", "--type", "name"}, "only ph takes --type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
+        CCliOptions options;
+        QString strError;
+        EXPECT_FALSE(ParseCliOptions(c.astrArgs, &options, &strError));
+        EXPECT_EQ(strError.toStdString(), c.pszError);
+    }
+}
+
+TEST(CliOptions, HelpVersionAndConfigNeedNoService) {
+    CCliOptions help;
+    QString strError;
+    ASSERT_TRUE(ParseCliOptions({"-h"}, &help, &strError));
+    EXPECT_TRUE(help.bHelp);
+    CCliOptions version;
+    ASSERT_TRUE(ParseCliOptions({"--version"}, &version, &strError));
+    EXPECT_TRUE(version.bVersion);
+    EXPECT_FALSE(version.bHelp);
+    for (const QStringList& astrArgs : {QStringList{"dns", "h", "--config", "my settings.ini"},
+                                        QStringList{"--config=my settings.ini", "dns", "h"}}) {
+        CCliOptions options;
+        ASSERT_TRUE(ParseCliOptions(astrArgs, &options, &strError)) << strError.toStdString();
+        EXPECT_EQ(options.strConfigFile, QStringLiteral("my settings.ini"));
+        EXPECT_EQ(options.strQuery, QStringLiteral("h"));
     }
 }
 

@@ -11,6 +11,9 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -221,6 +224,61 @@ TEST(QueryProgram, WrongCommandLinesExitWithTwo) {
         EXPECT_TRUE(process.readAllStandardError().contains("usage:"));
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
     }
+}
+
+TEST(QueryProgram, VersionPrintsTheProjectsVersion) {
+    ProgramRun run;
+    run.astrArgs = QStringList{"--version"};
+    const ProgramResult result = RunProgram(QStringLiteral(WENDREL_QUERY_EXE), run);
+    EXPECT_EQ(result.nExitCode, CLI_DONE);
+    EXPECT_TRUE(
+        QRegularExpression("^wendrel-query \\(The Wendrel/32\\) [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+            .match(QString::fromLatin1(result.out))
+            .hasMatch())
+        << result.out.toStdString();
+    EXPECT_TRUE(result.err.isEmpty());
+}
+
+TEST(QueryProgram, ConfigNamesTheSettingsFileReadInsteadOfTheUsualOne) {
+    // The usual file names the echo library that works, the named one a library that is not
+    // there: which one was read shows in how the ping ends, before any echo is sent.
+    QTemporaryDir config;
+    QDir().mkpath(config.filePath("wendrel"));
+    const QByteArray usual = "[Ping]\nIcmpLibrary=" WENDREL_ICMP_LIBRARY "\n";
+    QFile usualFile(config.filePath("wendrel/wendrel.ini"));
+    ASSERT_TRUE(usualFile.open(QIODevice::WriteOnly) && usualFile.write(usual) == usual.size());
+    usualFile.close();
+    const QByteArray named = "; kept as it is\n[Ping]\nIcmpLibrary=/nonexistent/libnone.so\n";
+    const QString strNamed = config.filePath("other settings.ini");
+    QFile namedFile(strNamed);
+    ASSERT_TRUE(namedFile.open(QIODevice::WriteOnly) && namedFile.write(named) == named.size());
+    namedFile.close();
+    const QDateTime modified = QFileInfo(strNamed).lastModified();
+
+    for (const QStringList& astrArgs : {QStringList{"ping", "127.0.0.1", "--config", strNamed},
+                                        QStringList{"--config=" + strNamed, "ping", "127.0.0.1"}}) {
+        SCOPED_TRACE(astrArgs.join(' ').toStdString());
+        ProgramRun run;
+        run.astrArgs = astrArgs;
+        run.astrEnv = QStringList{"XDG_CONFIG_HOME=" + config.path()};
+        const ProgramResult result = RunProgram(QStringLiteral(WENDREL_QUERY_EXE), run);
+        EXPECT_EQ(result.nExitCode, CLI_FAILED);
+        EXPECT_TRUE(result.err.contains("Unable to locate ICMP.DLL")) << result.err.toStdString();
+    }
+    QFile reread(strNamed);
+    ASSERT_TRUE(reread.open(QIODevice::ReadOnly));
+    EXPECT_EQ(reread.readAll(), named);
+    EXPECT_EQ(QFileInfo(strNamed).lastModified(), modified);
+
+    // A file that is not there is a mistake on the command line, not an empty profile.
+    ProgramRun missing;
+    missing.astrArgs = QStringList{"dns", "localhost", "--config", config.filePath("none.ini")};
+    const ProgramResult result = RunProgram(QStringLiteral(WENDREL_QUERY_EXE), missing);
+    EXPECT_EQ(result.nExitCode, CLI_REFUSED);
+    EXPECT_EQ(result.err, "wendrel-query: settings file " +
+                              QFile::encodeName(config.filePath("none.ini")) + " not found\n");
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(config.filePath("none.ini")));
 }
 
 TEST(QueryProgram, PrintsExactlyWhatAFingerServerOnPort79Sent) {

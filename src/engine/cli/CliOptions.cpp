@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "cli/CommandLine.h"
 #include "query/QueryTypes.h"
 
 namespace {
@@ -38,73 +39,65 @@ QString CliUsage() {
                "is\n"
                "  --timeout SECONDS  cancel the query after this long (default 60)\n"
                "  --raw              keep the CR LF line ends of the transcript\n"
+               "  --config FILE      read the settings from FILE (never written)\n"
+               "  -h, --help         print this help; --version prints the version\n"
+               "Options may also be written --option=value; -- ends the options.\n"
                "Exit status: 0 done, 1 failed (no answer, unknown host, host not responding),\n"
                "2 input refused or bad command line, 3 timed out.\n");
 }
 
 bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString* pstrError) {
-    QStringList astrPositional;
-    bool bTypeGiven = false;
-    for (int i = 0; i < astrArgs.size(); ++i) {
-        const QString& strArg = astrArgs[i];
-        auto takeValue = [&](QString* pstrValue) {
-            const int nEq = strArg.indexOf(QLatin1Char('='));
-            if (nEq > 0) {
-                *pstrValue = strArg.mid(nEq + 1);
-                return true;
-            }
-            if (i + 1 >= astrArgs.size()) {
-                *pstrError = QStringLiteral("option %1 needs a value").arg(strArg);
-                return false;
-            }
-            *pstrValue = astrArgs[++i];
-            return true;
-        };
-        const QString strName = strArg.section(QLatin1Char('='), 0, 0);
-        if (strArg == QLatin1String("--help") || strArg == QLatin1String("-h")) {
-            pOptions->bHelp = true;
-        } else if (strArg == QLatin1String("--raw")) {
-            pOptions->bRaw = true;
-        } else if (strName == QLatin1String("--server")) {
-            if (!takeValue(&pOptions->strServer))
-                return false;
-            pOptions->bServerGiven = true;
-        } else if (strName == QLatin1String("--type")) {
-            QString strValue;
-            if (!takeValue(&strValue))
-                return false;
-            const PhQueryType* pType = nullptr;
-            for (const PhQueryType& type : PH_QUERY_TYPES)
-                if (strValue == QLatin1String(type.pszCliName))
-                    pType = &type;
-            if (pType == nullptr) {
-                *pstrError = QStringLiteral("--type takes name, email, phone or command");
-                return false;
-            }
-            pOptions->nPhType = pType->nButtonId;
-            bTypeGiven = true;
-        } else if (strName == QLatin1String("--timeout")) {
-            QString strValue;
-            if (!takeValue(&strValue))
-                return false;
-            bool bOk = false;
-            const int nSeconds = strValue.toInt(&bOk);
-            if (!bOk || nSeconds <= 0 || nSeconds > 86400) {
-                *pstrError = QStringLiteral("--timeout takes a number of seconds from 1 to 86400");
-                return false;
-            }
-            pOptions->nTimeoutSeconds = nSeconds;
-        } else if (strArg == QLatin1String("--")) {
-            astrPositional.append(astrArgs.mid(i + 1));
-            break;
-        } else if (strArg.startsWith(QLatin1String("--"))) {
-            *pstrError = QStringLiteral("unknown option %1").arg(strArg);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption raw(QStringLiteral("raw"));
+    const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("HOST"));
+    const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
+                                     QStringLiteral("SECONDS"));
+    const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
+    QCommandLineParser parser;
+    if (!ParseCommandLine(&parser, {help, version, raw, server, type, timeout, config}, astrArgs,
+                          pstrError))
+        return false;
+
+    pOptions->bHelp = parser.isSet(help);
+    pOptions->bVersion = parser.isSet(version);
+    pOptions->bRaw = parser.isSet(raw);
+    if (parser.isSet(server)) {
+        pOptions->strServer = parser.value(server);
+        pOptions->bServerGiven = true;
+    }
+    const bool bTypeGiven = parser.isSet(type);
+    if (bTypeGiven) {
+        const QString strValue = parser.value(type);
+        const PhQueryType* pType = nullptr;
+        for (const PhQueryType& phType : PH_QUERY_TYPES)
+            if (strValue == QLatin1String(phType.pszCliName))
+                pType = &phType;
+        if (pType == nullptr) {
+            *pstrError = QStringLiteral("--type takes name, email, phone or command");
             return false;
-        } else {
-            astrPositional.append(strArg);
+        }
+        pOptions->nPhType = pType->nButtonId;
+    }
+    if (parser.isSet(timeout)) {
+        bool bOk = false;
+        const int nSeconds = parser.value(timeout).toInt(&bOk);
+        if (!bOk || nSeconds <= 0 || nSeconds > 86400) {
+            *pstrError = QStringLiteral("--timeout takes a number of seconds from 1 to 86400");
+            return false;
+        }
+        pOptions->nTimeoutSeconds = nSeconds;
+    }
+    if (parser.isSet(config)) {
+        pOptions->strConfigFile = parser.value(config);
+        if (pOptions->strConfigFile.isEmpty()) {
+            *pstrError = QStringLiteral("--config needs a file name");
+            return false;
         }
     }
-    if (pOptions->bHelp)
+    QStringList astrPositional = parser.positionalArguments();
+    if (pOptions->bHelp || pOptions->bVersion)
         return true;
     if (astrPositional.isEmpty()) {
         *pstrError = QStringLiteral("no service given");

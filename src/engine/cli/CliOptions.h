@@ -5,6 +5,7 @@
 //   wendrel-query ph QUERY [--server HOST] [--type name|email|phone|command] ...
 //   wendrel-query dns HOST ...
 //   wendrel-query ping HOST ...
+// with --config FILE naming the settings file, and --help and --version.
 
 #include "platform/CommandIds.h"
 
@@ -20,6 +21,9 @@ struct CCliOptions {
     int nTimeoutSeconds = 60;
     bool bRaw = false;
     bool bHelp = false;
+    bool bVersion = false;
+    // The settings file --config named, as given; empty for the usual one.
+    QString strConfigFile;
 };
 
 // False with a reason in pstrError when the command line is wrong.

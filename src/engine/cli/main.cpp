@@ -1,10 +1,12 @@
 #include "cli/ArgumentText.h"
 #include "cli/CliOptions.h"
+#include "cli/CommandLine.h"
 #include "cli/QueryConsole.h"
 #include "net/WinSock.h"
 #include "store/Profile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -27,22 +29,28 @@ int main(int argc, char** argv) {
                      CliUsage().toLocal8Bit().constData());
         return CLI_REFUSED;
     }
-    if (options.bHelp) {
-        errno = 0;
-        std::fputs(CliUsage().toLocal8Bit().constData(), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "wendrel-query: cannot write to standard output: %s\n",
-                         std::strerror(errno != 0 ? errno : EIO));
-            return CLI_FAILED;
-        }
-        return CLI_DONE;
-    }
+    if (options.bHelp || options.bVersion)
+        return PrintInformation(options.bHelp ? CliUsage() : VersionLine("wendrel-query"),
+                                "wendrel-query") == 0
+                   ? CLI_DONE
+                   : CLI_FAILED;
 
-    // The profile gives the defaults; this program never writes it.
-    CProfile profile(CProfile::DefaultPath());
-    if (!profile.Load(&strError))
+    // The profile gives the defaults; this program never writes it. A file named on the command
+    // line must be there and readable: running on without it would hide a mistyped name.
+    const bool bConfigGiven = !options.strConfigFile.isEmpty();
+    CProfile profile(bConfigGiven ? ConfigFilePath(options.strConfigFile)
+                                  : CProfile::DefaultPath());
+    if (bConfigGiven && !QFileInfo::exists(profile.Path())) {
+        std::fprintf(stderr, "wendrel-query: settings file %s not found\n",
+                     QFile::encodeName(profile.Path()).constData());
+        return CLI_REFUSED;
+    }
+    if (!profile.Load(&strError)) {
         std::fprintf(stderr, "wendrel-query: profile not read: %s\n",
                      strError.toLocal8Bit().constData());
+        if (bConfigGiven)
+            return CLI_REFUSED;
+    }
 
     WSADATA wsaData{};
     const bool bStarted = WSAStartup(WINSOCK_VERSION_1_1, &wsaData) == 0;

@@ -2,6 +2,7 @@
 
 #include "store/Profile.h"
 
+#include <QString>
 #include <memory>
 
 namespace {
@@ -9,17 +10,29 @@ std::unique_ptr<CProfile>& Instance() {
     static std::unique_ptr<CProfile> pProfile;
     return pProfile;
 }
+
+QString& ChosenPath() {
+    static QString strPath;
+    return strPath;
+}
 } // namespace
 
 CProfile& AfxGetProfile() {
     std::unique_ptr<CProfile>& pProfile = Instance();
     if (!pProfile) {
-        pProfile = std::make_unique<CProfile>(CProfile::DefaultPath());
+        const QString& strChosen = ChosenPath();
+        pProfile =
+            std::make_unique<CProfile>(strChosen.isEmpty() ? CProfile::DefaultPath() : strChosen);
         pProfile->Load();
     }
     return *pProfile;
 }
 
 void AfxResetProfile() {
+    Instance().reset();
+}
+
+void AfxSetProfilePath(const QString& strPath) {
+    ChosenPath() = strPath;
     Instance().reset();
 }

@@ -50,7 +50,7 @@ BOOL CWendrelApp::InitInstance() {
             WSACleanup();
     }
 
-    // The command line is not read: nothing is opened from it.
+    // Nothing is opened from the command line: main() has read the settings file it names.
     m_pDoc = std::make_unique<CWendrelDoc>();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDoc.get(), this);
     m_pMainFrame->SetWinSockData(&m_wsaData);

@@ -1,7 +1,30 @@
 #include "app/WendrelApp.h"
+#include "app/WindowOptions.h"
+#include "cli/ArgumentText.h"
+#include "cli/CommandLine.h"
+#include "store/AppProfile.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    // --help and --version are answered before the window system is opened: they need no display.
+    CWindowOptions options;
+    QString strError;
+    ParseWindowOptions(ArgumentsToText(argc, argv), &options, &strError);
+    if (options.bHelp || options.bVersion)
+        return PrintInformation(options.bHelp ? WindowUsage() : VersionLine("wendrel"), "wendrel");
+
     CWendrelApp app(argc, argv);
+    // Qt has taken its own options out of argv by now; what is left must all be ours.
+    options = CWindowOptions();
+    if (!ParseWindowOptions(ArgumentsToText(argc, argv), &options, &strError)) {
+        std::fprintf(stderr, "wendrel: %s\n%s", strError.toLocal8Bit().constData(),
+                     WindowUsage().toLocal8Bit().constData());
+        return 2;
+    }
+    if (!options.strConfigFile.isEmpty())
+        AfxSetProfilePath(ConfigFilePath(options.strConfigFile));
+
     app.InitInstance();
     const int nResult = app.Run();
     const int nExit = app.ExitInstance();
