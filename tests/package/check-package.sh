@@ -18,7 +18,8 @@ chmod 755 "$scratch"
 # Fields. Without dpkg-shlibdeps Depends would be empty or carry no versions.
 check_field Package wendrel
 check_field Section net
-check_field Version "$(metainfo_version "$here/../../src/window/resources/$APP_ID.metainfo.xml")-1"
+export WENDREL_VERSION="$(metainfo_version "$here/../../src/window/resources/$APP_ID.metainfo.xml")"
+check_field Version "$WENDREL_VERSION-1"
 field Maintainer | grep -q '<.*@.*>' || fail "Maintainer has no address: $(field Maintainer)"
 field Description | grep -q . || fail "no Description"
 depends=$(field Depends)

@@ -65,6 +65,17 @@ timeout 30 "$@" setpriv --reuid=65534 --regid=65534 --clear-groups \
 grep -q '^127\.0\.0\.1 is ALIVE\.$' "$work/ping.out" || fail "ping printed: $(cat "$work/ping.out")"
 echo "unprivileged ping of 127.0.0.1: ok"
 
+# Help and version, the window's without a display.
+for program in wendrel wendrel-query; do
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$@" \
+        "$bindir/$program" --version) || fail "$program --version exited $?"
+    [ "$version" = "$program (The Wendrel/32) $WENDREL_VERSION" ] ||
+        fail "$program --version printed: $version"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$@" "$bindir/$program" --help |
+        grep -q "^usage: $program " || fail "$program --help printed no usage"
+done
+echo "--help and --version: ok"
+
 # The window starts and keeps running until it is stopped.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 5 "$@" "$bindir/wendrel" >"$work/window.out" 2>&1 || status=$?
