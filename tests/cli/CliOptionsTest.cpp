@@ -77,6 +77,8 @@ TEST(CliOptions, TheLookupAndDirectoryServicesTakeTheirOwnOptions) {
         {{"ph", ""}, false, "", 0},
         {{"ph", "smith", "--type", "fax"}, false, "", 0},
         {{"whois", "x", "--type", "name"}, false, "", 0},
+        {{"ph", "smith", "--no-follow"}, false, "", 0},
+        {{"finger", "--no-follow"}, false, "", 0},
         {{"dns"}, false, "", 0},
         {{"ping", ""}, false, "", 0},
         {{"dns", "localhost", "--server", "h"}, false, "", 0},
@@ -91,6 +93,9 @@ TEST(CliOptions, TheLookupAndDirectoryServicesTakeTheirOwnOptions) {
         EXPECT_EQ(options.strQuery, c.strQuery);
         EXPECT_EQ(options.nPhType, c.nPhType);
     }
+    CCliOptions options;
+    ASSERT_TRUE(ParseAsExpected({"whois", "example.com", "--no-follow"}, true, &options));
+    EXPECT_TRUE(options.bNoFollow);
 }
 
 TEST(CliOptions, WrongOptionsKeepTheirMessages) {

@@ -49,7 +49,8 @@ TEST_F(ServicesTest, WhoisAsksTheProfilesDefaultServerUnlessOneIsGiven) {
     CLoopbackServer server({"domain: EXAMPLE\r\nrefer: whois.example\r\n"});
     wstest::MapPort(WHOIS_PORT, server.Port());
     m_pProfile->WriteProfileString("WhoisServers", "DefaultWhoisServer", "127.0.0.1");
-    EXPECT_EQ(Run({"whois", "example"}), CLI_DONE);
+    // The reply's referral is not followed here; the referral tests follow it.
+    EXPECT_EQ(Run({"whois", "example", "--no-follow"}), CLI_DONE);
     EXPECT_EQ(server.Received(), QByteArray("example\r\n"));
     EXPECT_TRUE(
         Out().startsWith("\n\n<*>  Attempting WHOIS (Query=example) on server 127.0.0.1, "));
@@ -57,9 +58,38 @@ TEST_F(ServicesTest, WhoisAsksTheProfilesDefaultServerUnlessOneIsGiven) {
     EXPECT_TRUE(Err().isEmpty());
 
     wstest::MapHost("whois.test", "127.0.0.1");
-    EXPECT_EQ(Run({"whois", "example", "--server", "whois.test"}), CLI_DONE);
+    EXPECT_EQ(Run({"whois", "example", "--server", "whois.test", "--no-follow"}), CLI_DONE);
     EXPECT_TRUE(Out().contains(") on server whois.test, "));
     EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST_F(ServicesTest, WhoisFollowsTheReferralUnlessToldNotTo) {
+    CLoopbackServer::Script first{"refer: 127.0.0.3\r\n"};
+    first.address = "127.0.0.2";
+    CLoopbackServer a(first);
+    CLoopbackServer::Script second{"domain: EXAMPLE\r\n"};
+    second.address = "127.0.0.3";
+    second.fixedPort = a.Port();
+    CLoopbackServer b(second);
+    ASSERT_NE(b.Port(), 0);
+    wstest::MapPort(WHOIS_PORT, a.Port());
+    EXPECT_EQ(Run({"whois", "example", "--server", "127.0.0.2"}), CLI_DONE);
+    EXPECT_TRUE(Out().contains("refer: 127.0.0.3\n\n\n<*>  Attempting WHOIS (Query=example) on "
+                               "server 127.0.0.3, "))
+        << Out().toStdString();
+    EXPECT_TRUE(Out().endsWith("\n\ndomain: EXAMPLE\n"));
+    EXPECT_EQ(b.Connections(), 1);
+
+    EXPECT_EQ(Run({"whois", "example", "--server", "127.0.0.2", "--no-follow"}), CLI_DONE);
+    EXPECT_TRUE(Out().endsWith("\n\nrefer: 127.0.0.3\n"));
+    EXPECT_EQ(b.Connections(), 1);
+    EXPECT_EQ(a.Connections(), 2);
+
+    // The settings can turn it off for the command line too.
+    m_pProfile->WriteProfileString("Preferences", "FollowWhoisReferrals", "0");
+    EXPECT_EQ(Run({"whois", "example", "--server", "127.0.0.2"}), CLI_DONE);
+    EXPECT_EQ(b.Connections(), 1);
+    EXPECT_TRUE(Err().isEmpty());
 }
 
 TEST_F(ServicesTest, PhTakesTheQueryTypeAndEndsAtTheFinalLine) {

@@ -45,6 +45,8 @@ TEST_F(WhoisPhTest, WhoisSendsTheQueryLineToTheDefaultServerAndShowsTheReplyUnti
     CLoopbackServer server({reply});
     wstest::MapPort(WHOIS_PORT, server.Port());
     m_pFrame->m_strDefaultWhoisServer = QStringLiteral("127.0.0.1");
+    // One server only: the referral tests follow the reply's "refer:".
+    m_pFrame->m_bFollowWhoisReferrals = FALSE;
     Type(IDC_WHOIS_SERVER, QString());
     Type(IDC_QUERY, QStringLiteral("example"));
     m_pFrame->OnCommand(ID_WHOIS);

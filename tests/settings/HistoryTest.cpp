@@ -147,18 +147,22 @@ TEST_F(HistoryTest, StartFillsEachBoxFromItsSection) {
 
 TEST_F(HistoryTest, PreferencesAreUsedAsRead) {
     CMainFrame* pFrame = Start("[Preferences]\nClearScreen=1\nRememberWindow=2\n"
-                               "RememberToolbar=-7\n");
+                               "RememberToolbar=-7\nFollowWhoisReferrals=0\n");
     EXPECT_EQ(pFrame->m_bClearScreen, 1);
     EXPECT_EQ(pFrame->m_bRememberWindow, 2);
     EXPECT_EQ(pFrame->m_bRememberToolbar, -7);
+    EXPECT_EQ(pFrame->m_bFollowWhoisReferrals, 0);
     pFrame->OnSaveOptions();
     EXPECT_EQ(testprofile::SectionLines("Preferences"),
-              (QList<QByteArray>{"ClearScreen=1", "RememberWindow=2", "RememberToolbar=-7"}));
+              (QList<QByteArray>{"ClearScreen=1", "RememberWindow=2", "RememberToolbar=-7",
+                                 "FollowWhoisReferrals=0"}));
 
     pFrame = Start();
     EXPECT_EQ(pFrame->m_bClearScreen, 0);
     EXPECT_EQ(pFrame->m_bRememberWindow, 0);
     EXPECT_EQ(pFrame->m_bRememberToolbar, 0);
+    // Referrals are followed unless the settings say otherwise.
+    EXPECT_EQ(pFrame->m_bFollowWhoisReferrals, 1);
 }
 
 TEST_F(HistoryTest, SaveWritesTheArraysAsOfTheirLastSynchronisation) {

@@ -1,4 +1,4 @@
-// The Preferences dialog: its template, and the hand-over of the three flags through the
+// The Preferences dialog: its template, and the hand-over of the four flags through the
 // document with OK and with Cancel.
 
 #include "frame/MainFrame.h"
@@ -64,6 +64,7 @@ TEST_F(PreferencesTest, DialogFollowsTemplate135) {
         {IDC_CLEAR_SCREEN, "Clear screen contents befor each query"},
         {IDC_REMEMBER_TOOLBAR, "Remember toolbar locations"},
         {IDC_REMEMBER_WINDOW, "Remember main window placement"},
+        {IDC_FOLLOW_WHOIS_REFERRALS, "Follow Whois referrals"},
         {IDOK, "OK"},
         {IDCANCEL, "Cancel"},
         {IDC_PREFERENCES_HELP, "&Help"},
@@ -77,7 +78,8 @@ TEST_F(PreferencesTest, DialogFollowsTemplate135) {
     const QRect rcGroup = dlg.findChild<QGroupBox*>()->geometry();
     EXPECT_EQ(dlg.findChild<QGroupBox*>()->title(), "General Behavior");
     QRect rcPrevious;
-    for (int nId : {IDC_CLEAR_SCREEN, IDC_REMEMBER_TOOLBAR, IDC_REMEMBER_WINDOW}) {
+    for (int nId : {IDC_CLEAR_SCREEN, IDC_REMEMBER_TOOLBAR, IDC_REMEMBER_WINDOW,
+                    IDC_FOLLOW_WHOIS_REFERRALS}) {
         const QRect rc = dlg.Control(nId)->geometry();
         EXPECT_TRUE(rcGroup.contains(rc.topLeft())) << nId;
         EXPECT_GT(rc.y(), rcPrevious.y());
@@ -97,11 +99,14 @@ TEST_F(PreferencesTest, OkHandsTheChoicesBackThroughTheDocument) {
         EXPECT_TRUE(Checked(pDlg, IDC_CLEAR_SCREEN));
         EXPECT_FALSE(Checked(pDlg, IDC_REMEMBER_TOOLBAR));
         EXPECT_TRUE(Checked(pDlg, IDC_REMEMBER_WINDOW));
+        EXPECT_TRUE(Checked(pDlg, IDC_FOLLOW_WHOIS_REFERRALS));
         pDlg->Control(IDC_CLEAR_SCREEN)->click();
         pDlg->Control(IDC_REMEMBER_TOOLBAR)->click();
+        pDlg->Control(IDC_FOLLOW_WHOIS_REFERRALS)->click();
         pDlg->Control(IDOK)->click();
     });
     ExpectFlags(FALSE, TRUE, TRUE);
+    EXPECT_EQ(m_pFrame->m_bFollowWhoisReferrals, FALSE);
     EXPECT_EQ(m_doc.m_bRememberToolbar, TRUE);
     // The transcript already shown is not touched.
     EXPECT_EQ(m_pFrame->TranscriptText(), "shown\r\n");
@@ -111,6 +116,7 @@ TEST_F(PreferencesTest, OkHandsTheChoicesBackThroughTheDocument) {
         EXPECT_FALSE(Checked(pDlg, IDC_CLEAR_SCREEN));
         EXPECT_TRUE(Checked(pDlg, IDC_REMEMBER_TOOLBAR));
         EXPECT_TRUE(Checked(pDlg, IDC_REMEMBER_WINDOW));
+        EXPECT_FALSE(Checked(pDlg, IDC_FOLLOW_WHOIS_REFERRALS));
         pDlg->Control(IDOK)->click();
     });
     ExpectFlags(FALSE, TRUE, TRUE);
@@ -140,6 +146,7 @@ TEST_F(PreferencesTest, ChoicesReachTheNextStartThroughSaveOptions) {
     RunPreferences([](CPreferencesDlg* pDlg) {
         pDlg->Control(IDC_REMEMBER_TOOLBAR)->click();
         pDlg->Control(IDC_REMEMBER_WINDOW)->click();
+        pDlg->Control(IDC_FOLLOW_WHOIS_REFERRALS)->click();
         pDlg->Control(IDOK)->click();
     });
     m_pFrame->OnCommand(ID_SAVE_OPTIONS);
@@ -147,6 +154,7 @@ TEST_F(PreferencesTest, ChoicesReachTheNextStartThroughSaveOptions) {
     AfxResetProfile();
     m_pFrame = std::make_unique<CMainFrame>(&m_doc);
     ExpectFlags(FALSE, TRUE, TRUE);
+    EXPECT_EQ(m_pFrame->m_bFollowWhoisReferrals, FALSE);
 }
 
 } // namespace

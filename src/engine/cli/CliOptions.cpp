@@ -27,6 +27,8 @@ QString CliUsage() {
             strUsage += QStringLiteral(" [--server HOST]");
         if (type.bTakesPhType)
             strUsage += QStringLiteral(" [--type %1]").arg(PhTypeNames());
+        if (type.eKind == EQueryKind::Whois)
+            strUsage += QStringLiteral(" [--no-follow]");
         strUsage += QStringLiteral(" [OPTIONS]\n");
     }
     return strUsage +
@@ -37,6 +39,8 @@ QString CliUsage() {
                "                     first, whois and ph the default servers of the settings)\n"
                "  --type TYPE        what the Ph query text is (default name); command sends it as "
                "is\n"
+               "  --no-follow        whois asks the first server only, not the servers its reply\n"
+               "                     refers to\n"
                "  --timeout SECONDS  cancel the query after this long (default 60)\n"
                "  --raw              keep the CR LF line ends of the transcript\n"
                "  --config FILE      read the settings from FILE (never written)\n"
@@ -50,19 +54,21 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption raw(QStringLiteral("raw"));
+    const QCommandLineOption noFollow(QStringLiteral("no-follow"));
     const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("HOST"));
     const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
     const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
                                      QStringLiteral("SECONDS"));
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
     QCommandLineParser parser;
-    if (!ParseCommandLine(&parser, {help, version, raw, server, type, timeout, config}, astrArgs,
-                          pstrError))
+    if (!ParseCommandLine(&parser, {help, version, raw, noFollow, server, type, timeout, config},
+                          astrArgs, pstrError))
         return false;
 
     pOptions->bHelp = parser.isSet(help);
     pOptions->bVersion = parser.isSet(version);
     pOptions->bRaw = parser.isSet(raw);
+    pOptions->bNoFollow = parser.isSet(noFollow);
     if (parser.isSet(server)) {
         pOptions->strServer = parser.value(server);
         pOptions->bServerGiven = true;
@@ -124,6 +130,10 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
     }
     if (pOptions->bServerGiven && !bTakesServer) {
         *pstrError = QStringLiteral("%1 takes no --server").arg(pOptions->strService);
+        return false;
+    }
+    if (pOptions->bNoFollow && pInfo->eKind != EQueryKind::Whois) {
+        *pstrError = QStringLiteral("only whois takes --no-follow");
         return false;
     }
     if (bTypeGiven && !pInfo->bTakesPhType) {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the query front end:
 //   wendrel-query finger [QUERY] [--server HOST] [--timeout SECONDS] [--raw]
-//   wendrel-query whois QUERY [--server HOST] ...
+//   wendrel-query whois QUERY [--server HOST] [--no-follow] ...
 //   wendrel-query ph QUERY [--server HOST] [--type name|email|phone|command] ...
 //   wendrel-query dns HOST ...
 //   wendrel-query ping HOST ...
@@ -20,6 +20,8 @@ struct CCliOptions {
     int nPhType = IDC_PH_NAME; // the Ph query type button
     int nTimeoutSeconds = 60;
     bool bRaw = false;
+    // whois: ask the first server only, whatever the settings say about referrals.
+    bool bNoFollow = false;
     bool bHelp = false;
     bool bVersion = false;
     // The settings file --config named, as given; empty for the usual one.

@@ -38,6 +38,7 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
     m_strDefaultWhoisServer = GetProfileString(profile, DEFAULT_WHOIS);
     m_strDefaultPhServer = GetProfileString(profile, DEFAULT_PH);
     m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
+    m_bFollowWhoisReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS);
 }
 
 int CQueryConsole::OnMessageBox(const QString& strText, unsigned nType) {
@@ -94,6 +95,8 @@ void CQueryConsole::StartQuery() {
     m_boxes[IDC_QUERY].SetText(m_options.strQuery);
     if (m_options.bServerGiven && pType->nServerBox != 0)
         m_boxes[pType->nServerBox].SetText(m_options.strServer);
+    if (m_options.bNoFollow)
+        m_bFollowWhoisReferrals = FALSE;
     (this->*pType->pfnCommand)();
 }
 

@@ -308,6 +308,8 @@ LRESULT CQueryEngine::OnSocketEvent(WPARAM wParam, LPARAM lParam) {
     case SOCKET_CLOSED:
         FlushReplyLine();
         EndSocketRequest();
+        if (FollowWhoisReferral())
+            break;
         ClearSocketBusy();
         OnQueryStateChanged();
         break;

@@ -11,8 +11,10 @@
 #include "platform/Msg.h"
 #include "query/IcmpLibraryLocation.h"
 #include "query/QueryTypes.h"
+#include "query/WhoisReferral.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstddef>
 
@@ -92,6 +94,8 @@ public:
     BOOL m_bRememberToolbar = FALSE;
     BOOL m_bRememberWindow = FALSE;
     BOOL m_bClearScreen = FALSE;
+    // Whois asks the server a reply refers to, as Debian's whois does.
+    BOOL m_bFollowWhoisReferrals = TRUE;
     QString m_astrNames[MAX_HISTORY];
     QString m_astrHosts[MAX_HISTORY];
     QString m_astrPhServers[MAX_HISTORY];
@@ -176,6 +180,20 @@ private:
     bool StartSocketRequest(const QByteArray& host, const char* pszService, int nPort, BOOL* pbBusy,
                             const char* pszConnectFailed);
 
+    // Looks at a completed reply line of a Whois request for the server it refers to.
+    void NoteWhoisLine(const QByteArray& line);
+    // The same for a run of whole lines as received.
+    void NoteWhoisLines(const char* p, const char* pEnd);
+    // Starts the request to the server the ended reply referred to; false when the chain ends.
+    bool FollowWhoisReferral();
+
+    // The Whois chain: the query as typed (for the headers) and as sent, the servers asked so
+    // far, and the referral found in the running reply.
+    QByteArray m_whoisQuery;
+    QByteArray m_whoisRequest;
+    QList<QByteArray> m_whoisAsked;
+    WhoisServer m_whoisReferral;
+    bool m_bWhoisReferral = false;
     // The message of the running socket request when its server name does not resolve.
     const char* m_pszConnectFailed = "";
     // Appends a piece of a reply line to the transcript; true when it ends a Ph reply.

@@ -37,6 +37,7 @@ void CQueryEngine::FlushReplyLine() {
     m_bReplyLineContinues = false;
     if (m_szReplyLine[0] == '\0')
         return;
+    NoteWhoisLine(QByteArray(m_szReplyLine));
     AppendTranscript(QByteArray(m_szReplyLine).append("\r\n"));
     m_szReplyLine[0] = '\0';
     RefreshTranscript();
@@ -49,6 +50,8 @@ bool CQueryEngine::EmitReplyLine(const char* pLine, std::size_t nLength, bool bL
         m_bPhBusy && !m_bReplyLineContinues && nLength > 4 && pLine[0] != '-' && pLine[0] != '1';
     QByteArray& transcript = TranscriptText();
     transcript.append(pLine, static_cast<qsizetype>(nLength)).append("\r\n");
+    if (m_bWhoisBusy)
+        NoteWhoisLine(QByteArray(pLine, static_cast<qsizetype>(nLength)));
     m_bReplyLineContinues = !bLineEnded;
     return bFinalPhLine;
 }
@@ -90,6 +93,8 @@ void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
                 EndOfPlainLines(p, pEnd, static_cast<std::size_t>(REPLY_LINE_MAX));
             if (pRunEnd > p) {
                 TranscriptText().append(p, static_cast<qsizetype>(pRunEnd - p));
+                if (m_bWhoisBusy)
+                    NoteWhoisLines(p, pRunEnd);
                 p = pRunEnd;
                 continue;
             }

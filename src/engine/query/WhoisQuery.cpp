@@ -1,8 +1,13 @@
-// The Whois command: one query line to port 43 of the Whois server, the reply until it closes.
+// The Whois command: one query line to port 43 of the Whois server, the reply until it closes;
+// then, with "Follow Whois referrals" on, the same query to the server the reply refers to, and
+// so on, up to WHOIS_MAX_HOPS servers, none of them twice.
 
 #include "net/IdnName.h"
 #include "platform/MessageBox.h"
 #include "query/QueryEngine.h"
+#include "query/QueryTypes.h"
+
+#include <cstring>
 
 void CQueryEngine::OnWhois() {
     if (IsSocketBusy())
@@ -32,6 +37,55 @@ void CQueryEngine::OnWhois() {
     WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), query + ") on server " + server);
     SetRequestLine(sent);
 
+    m_whoisQuery = query;
+    m_whoisRequest = sent;
+    m_bWhoisReferral = false;
+    QByteArray ascii;
+    m_whoisAsked = {WhoisServerKey(HostNameToAscii(server, &ascii) ? ascii : server, WHOIS_PORT)};
     StartSocketRequest(server, nullptr, WHOIS_PORT, &m_bWhoisBusy,
                        "Stream connect attempt failed - Check Host Name or IP Address");
+}
+
+void CQueryEngine::NoteWhoisLine(const QByteArray& line) {
+    // The first server a reply names is the one followed.
+    if (m_bWhoisBusy && !m_bWhoisReferral)
+        m_bWhoisReferral = FindWhoisReferral(line, &m_whoisReferral);
+}
+
+void CQueryEngine::NoteWhoisLines(const char* p, const char* pEnd) {
+    // Whole lines, each ended by CR LF.
+    while (p < pEnd && !m_bWhoisReferral) {
+        const char* pLf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
+        const char* pLineEnd = pLf != nullptr ? pLf : pEnd;
+        NoteWhoisLine(QByteArray(p, static_cast<qsizetype>(pLineEnd - p)));
+        p = pLineEnd + 1;
+    }
+}
+
+bool CQueryEngine::FollowWhoisReferral() {
+    if (!m_bWhoisBusy || !m_bFollowWhoisReferrals || !m_bWhoisReferral)
+        return false;
+    m_bWhoisReferral = false;
+    const WhoisServer server = m_whoisReferral;
+    QByteArray ascii;
+    const QByteArray key =
+        WhoisServerKey(HostNameToAscii(server.host, &ascii) ? ascii : server.host, server.nPort);
+    if (m_whoisAsked.size() >= WHOIS_MAX_HOPS || m_whoisAsked.contains(key))
+        return false;
+    m_whoisAsked.append(key);
+
+    QByteArray shown = server.host.contains(':') ? '[' + server.host + ']' : server.host;
+    if (server.nPort != WHOIS_PORT)
+        shown.append(':').append(QByteArray::number(server.nPort));
+    m_szReplyLine[0] = '\0';
+    WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), m_whoisQuery + ") on server " + shown);
+    SetRequestLine(m_whoisRequest);
+    // The busy flag stays set from the hop before, so the command stays disabled throughout.
+    if (!StartSocketRequest(server.host, nullptr, server.nPort, &m_bWhoisBusy,
+                            "Stream connect attempt failed - Check Host Name or IP Address")) {
+        ClearSocketBusy();
+        OnQueryStateChanged();
+    }
+    return true;
 }

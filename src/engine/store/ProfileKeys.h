@@ -51,6 +51,7 @@ inline constexpr ProfileStringKey DEFAULT_PH{"PhServers", "DefaultPhServer", DEF
 inline constexpr ProfileIntKey CLEAR_SCREEN{"Preferences", "ClearScreen", 0};
 inline constexpr ProfileIntKey REMEMBER_WINDOW{"Preferences", "RememberWindow", 0};
 inline constexpr ProfileIntKey REMEMBER_TOOLBAR{"Preferences", "RememberToolbar", 0};
+inline constexpr ProfileIntKey FOLLOW_WHOIS_REFERRALS{"Preferences", "FollowWhoisReferrals", 1};
 // The most transcript bytes the window keeps, in megabytes; a request that would pass it is
 // cancelled. Not written back: the message at the limit names it.
 inline constexpr ProfileIntKey TRANSCRIPT_LIMIT_MB{"Preferences", "TranscriptLimitMB", 256};

@@ -72,6 +72,7 @@ void CMainFrame::LoadHistoryAndPreferences() {
     m_bClearScreen = GetProfileInt(profile, CLEAR_SCREEN);
     m_bRememberWindow = GetProfileInt(profile, REMEMBER_WINDOW);
     m_bRememberToolbar = GetProfileInt(profile, REMEMBER_TOOLBAR);
+    m_bFollowWhoisReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS);
     int nLimitMb = GetProfileInt(profile, TRANSCRIPT_LIMIT_MB);
     if (nLimitMb <= 0)
         nLimitMb = TRANSCRIPT_LIMIT_MB.nDefault;
@@ -96,6 +97,7 @@ void CMainFrame::SaveHistoryAndPreferences() {
     WriteProfileInt(profile, CLEAR_SCREEN, m_bClearScreen);
     WriteProfileInt(profile, REMEMBER_WINDOW, m_bRememberWindow);
     WriteProfileInt(profile, REMEMBER_TOOLBAR, m_bRememberToolbar);
+    WriteProfileInt(profile, FOLLOW_WHOIS_REFERRALS, m_bFollowWhoisReferrals);
 }
 
 void CMainFrame::OnSaveOptions() {
@@ -154,6 +156,7 @@ void CMainFrame::OnPreferences() {
     pDoc->m_bClearScreen = m_bClearScreen;
     pDoc->m_bRememberToolbar = m_bRememberToolbar;
     pDoc->m_bRememberWindow = m_bRememberWindow;
+    pDoc->m_bFollowWhoisReferrals = m_bFollowWhoisReferrals;
     {
         CPreferencesDlg dlg(pDoc, this);
         dlg.DoModal();
@@ -161,4 +164,5 @@ void CMainFrame::OnPreferences() {
     m_bClearScreen = pDoc->m_bClearScreen;
     m_bRememberToolbar = pDoc->m_bRememberToolbar;
     m_bRememberWindow = pDoc->m_bRememberWindow;
+    m_bFollowWhoisReferrals = pDoc->m_bFollowWhoisReferrals;
 }

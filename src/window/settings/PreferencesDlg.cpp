@@ -14,16 +14,17 @@ using K = EControlKind;
 
 // Controls in tab order; positions and sizes in dialog units.
 const DialogControl PREFERENCES_CONTROLS[] = {
-    {0, K::Group, "General Behavior", 5, 5, 175, 55},
+    {0, K::Group, "General Behavior", 5, 5, 175, 65},
     {IDC_CLEAR_SCREEN, K::Check, "Clear screen contents befor each query", 20, 20, 145, 10},
     {IDC_REMEMBER_TOOLBAR, K::Check, "Remember toolbar locations", 20, 30, 145, 10},
     {IDC_REMEMBER_WINDOW, K::Check, "Remember main window placement", 20, 40, 145, 10},
-    {IDOK, K::DefaultButton, "OK", 10, 65, 50, 14},
-    {IDCANCEL, K::Button, "Cancel", 69, 65, 50, 14},
-    {IDC_PREFERENCES_HELP, K::Button, "&Help", 128, 65, 50, 14},
+    {IDC_FOLLOW_WHOIS_REFERRALS, K::Check, "Follow Whois referrals", 20, 50, 145, 10},
+    {IDOK, K::DefaultButton, "OK", 10, 75, 50, 14},
+    {IDCANCEL, K::Button, "Cancel", 69, 75, 50, 14},
+    {IDC_PREFERENCES_HELP, K::Button, "&Help", 128, 75, 50, 14},
 };
 constexpr int TEMPLATE_WIDTH = 187;
-constexpr int TEMPLATE_HEIGHT = 86;
+constexpr int TEMPLATE_HEIGHT = 96;
 
 } // namespace
 
@@ -55,6 +56,7 @@ void CPreferencesDlg::OnInitDialog() {
     m_bClearScreen = m_pDoc->m_bClearScreen;
     m_bRememberWindow = m_pDoc->m_bRememberWindow;
     m_bRememberToolbar = m_pDoc->m_bRememberToolbar;
+    m_bFollowWhoisReferrals = m_pDoc->m_bFollowWhoisReferrals;
     UpdateData(false);
     Control(IDC_CLEAR_SCREEN)->setFocus();
 }
@@ -64,6 +66,7 @@ void CPreferencesDlg::OnOK() {
     m_pDoc->m_bClearScreen = m_bClearScreen;
     m_pDoc->m_bRememberWindow = m_bRememberWindow;
     m_pDoc->m_bRememberToolbar = m_bRememberToolbar;
+    m_pDoc->m_bFollowWhoisReferrals = m_bFollowWhoisReferrals;
     accept();
 }
 
@@ -79,6 +82,7 @@ void CPreferencesDlg::UpdateData(bool bSaveAndValidate) {
         {IDC_CLEAR_SCREEN, &m_bClearScreen},
         {IDC_REMEMBER_TOOLBAR, &m_bRememberToolbar},
         {IDC_REMEMBER_WINDOW, &m_bRememberWindow},
+        {IDC_FOLLOW_WHOIS_REFERRALS, &m_bFollowWhoisReferrals},
     };
     for (const auto& binding : bindings) {
         QAbstractButton* pBox = Control(binding.nId);

@@ -1,5 +1,5 @@
 #pragma once
-// The Preferences dialog: three check boxes for the main frame's preference
+// The Preferences dialog: four check boxes for the main frame's preference
 // flags. It takes them from the document when it opens and gives them back to it on OK only.
 
 #include "platform/Msg.h"
@@ -13,6 +13,7 @@ constexpr int IDD_PREFERENCES = 135;
 constexpr int IDC_CLEAR_SCREEN = 10016;
 constexpr int IDC_REMEMBER_TOOLBAR = 10017;
 constexpr int IDC_REMEMBER_WINDOW = 10019;
+constexpr int IDC_FOLLOW_WHOIS_REFERRALS = 10020;
 constexpr int IDC_PREFERENCES_HELP = 61987;
 
 class CPreferencesDlg : public QDialog {
@@ -29,6 +30,7 @@ public:
     BOOL m_bClearScreen = FALSE;
     BOOL m_bRememberToolbar = FALSE;
     BOOL m_bRememberWindow = FALSE;
+    BOOL m_bFollowWhoisReferrals = TRUE;
 
 private:
     void OnInitDialog();

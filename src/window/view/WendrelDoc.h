@@ -9,4 +9,5 @@ public:
     BOOL m_bClearScreen = FALSE;
     BOOL m_bRememberWindow = FALSE;
     BOOL m_bRememberToolbar = FALSE;
+    BOOL m_bFollowWhoisReferrals = TRUE;
 };

@@ -1,0 +1,174 @@
+// Whois referrals: which reply lines name a server and which do not, and the chain of requests
+// they start (servers on several loopback addresses, one port): the usual header for each hop,
+// at most four servers, never one twice, the preference, Cancel Action, a failed hop.
+
+#include "query/WhoisReferral.h"
+#include "FrameFixture.h"
+#include "support/LoopbackServer.h"
+#include "support/WaitFor.h"
+
+#include <memory>
+
+namespace {
+
+TEST(WhoisReferralLineTest, LinesThatNameAServerAndLinesThatDoNot) {
+    struct Case {
+        const char* pszLine;
+        const char* pszHost; // nullptr: no referral
+        int nPort;
+    };
+    const Case cases[] = {
+        {"refer:        whois.verisign-grs.com", "whois.verisign-grs.com", 43},
+        {"whois:        whois.nic.example", "whois.nic.example", 43},
+        {"   Registrar WHOIS Server: whois.markmonitor.com", "whois.markmonitor.com", 43},
+        {"REGISTRAR WHOIS SERVER: Whois.Example.Net", "Whois.Example.Net", 43},
+        {"ReferralServer:  whois://whois.ripe.net", "whois.ripe.net", 43},
+        {"ReferralServer: whois://whois.apnic.net:4343/", "whois.apnic.net", 4343},
+        {"ReferralServer: whois://[2001:db8::43]:4343", "2001:db8::43", 4343},
+        {"refer: 192.0.2.43", "192.0.2.43", 43},
+        // Not followed: other schemes, a port where none belongs, text that is not a host,
+        // empty values, ports out of range, and lines that only look alike.
+        {"ReferralServer:  rwhois://rwhois.example.net:4321", nullptr, 0},
+        {"ReferralServer:  whois.example.net", nullptr, 0},
+        {"refer: whois.example.net:4343", nullptr, 0},
+        {"refer: http://whois.example.net", nullptr, 0},
+        {"Registrar WHOIS Server:", nullptr, 0},
+        {"refer: two words", nullptr, 0},
+        {"refer: host;rm -rf", nullptr, 0},
+        {"refer: -option", nullptr, 0},
+        {"ReferralServer: whois://whois.example.net:0", nullptr, 0},
+        {"ReferralServer: whois://whois.example.net:65536", nullptr, 0},
+        {"ReferralServer: whois://[not-an-address]:43", nullptr, 0},
+        {"% refer: whois.example.net", nullptr, 0},
+        {"referral: whois.example.net", nullptr, 0},
+        {"Registrar URL: http://www.example.com", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszLine);
+        WhoisServer server;
+        const bool bFound = FindWhoisReferral(c.pszLine, &server);
+        EXPECT_EQ(bFound, c.pszHost != nullptr);
+        if (bFound && c.pszHost != nullptr) {
+            EXPECT_EQ(server.host, QByteArray(c.pszHost));
+            EXPECT_EQ(server.nPort, c.nPort);
+        }
+    }
+}
+
+// Servers on 127.0.0.N, all on the port of the first; the Whois port goes there.
+class WhoisChainTest : public FrameTest {
+protected:
+    CLoopbackServer& Server(int n, const QByteArray& reply, bool bAcceptOnly = false) {
+        CLoopbackServer::Script script;
+        script.reply = reply;
+        script.acceptOnly = bAcceptOnly;
+        m_astrAddresses.push_back("127.0.0." + std::to_string(n));
+        script.address = m_astrAddresses.back().c_str();
+        script.fixedPort = m_nPort;
+        m_servers.push_back(std::make_unique<CLoopbackServer>(script));
+        if (m_nPort == 0) {
+            m_nPort = m_servers.back()->Port();
+            wstest::MapPort(WHOIS_PORT, m_nPort);
+        }
+        EXPECT_NE(m_servers.back()->Port(), 0);
+        return *m_servers.back();
+    }
+    void Ask(const char* pszServer) {
+        m_pFrame->OnClearWindow();
+        m_boxes.clear();
+        Type(IDC_QUERY, QStringLiteral("example"));
+        Type(IDC_WHOIS_SERVER, QString::fromLatin1(pszServer));
+        m_pFrame->OnWhois();
+    }
+    bool WaitIdle() {
+        return WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
+    }
+    QList<QByteArray> Headers() const {
+        QList<QByteArray> headers;
+        for (const QByteArray& line : Output().split('\n')) {
+            if (line.startsWith("<*>  Attempting "))
+                headers.append(line.mid(16, line.indexOf(", ") - 16));
+        }
+        return headers;
+    }
+
+    int m_nPort = 0;
+    std::list<std::string> m_astrAddresses;
+    std::vector<std::unique_ptr<CLoopbackServer>> m_servers;
+};
+
+QByteArray Hdr(const char* pszServer) {
+    return QByteArray("WHOIS (Query=example) on server ") + pszServer;
+}
+
+TEST_F(WhoisChainTest, EachReferralIsAskedInTurnUpToFourServers) {
+    CLoopbackServer& a = Server(2, "domain: EXAMPLE\r\nrefer: 127.0.0.3\r\n");
+    CLoopbackServer& b = Server(3, "   Registrar WHOIS Server: 127.0.0.4\r\n");
+    CLoopbackServer& c =
+        Server(4, "ReferralServer: whois://127.0.0.5:" + QByteArray::number(m_nPort) + "\r\n");
+    CLoopbackServer& d = Server(5, "whois: 127.0.0.6\r\nlast line without end");
+    CLoopbackServer& e = Server(6, "the fifth is never asked\r\n");
+    Ask("127.0.0.2");
+    ASSERT_TRUE(WaitIdle());
+    const QByteArray port = QByteArray::number(m_nPort);
+    EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.2"), Hdr("127.0.0.3"), Hdr("127.0.0.4"),
+                                            Hdr("127.0.0.5:" + port)}))
+        << Output().toStdString();
+    for (CLoopbackServer* pServer : {&a, &b, &c, &d}) {
+        EXPECT_TRUE(WaitFor([&] { return pServer->ClientClosed(); }));
+        EXPECT_EQ(pServer->Received(), QByteArray("example\r\n"));
+    }
+    EXPECT_EQ(e.Connections(), 0);
+    // Each reply follows its own header; the unfinished last line is kept.
+    EXPECT_TRUE(Output().contains("\r\n\r\ndomain: EXAMPLE\r\nrefer: 127.0.0.3\r\n\r\n\r\n<*>  "));
+    EXPECT_TRUE(Output().endsWith("\r\n\r\nwhois: 127.0.0.6\r\nlast line without end\r\n"));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(Enabled(ID_WHOIS));
+}
+
+TEST_F(WhoisChainTest, AServerIsNeverAskedTwiceAndThePreferenceTurnsItOff) {
+    CLoopbackServer& a = Server(2, "refer: 127.0.0.3\r\n");
+    CLoopbackServer& b = Server(3, "refer: 127.0.0.2\r\n");
+    Ask("127.0.0.2");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.2"), Hdr("127.0.0.3")}));
+    EXPECT_EQ(a.Connections(), 1);
+    EXPECT_EQ(b.Connections(), 1);
+
+    m_pFrame->m_bFollowWhoisReferrals = FALSE;
+    Ask("127.0.0.2");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.2")}));
+    EXPECT_EQ(b.Connections(), 1);
+
+    m_pFrame->m_bFollowWhoisReferrals = TRUE;
+    Server(4, "ReferralServer: rwhois://127.0.0.3:4321\r\n");
+    Ask("127.0.0.4");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.4")}));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(WhoisChainTest, CancelStopsTheChainAndAFailedHopEndsIt) {
+    Server(2, "refer: 127.0.0.3\r\n");
+    CLoopbackServer& silent = Server(3, "", true);
+    CLoopbackServer& after = Server(4, "never\r\n");
+    Ask("127.0.0.2");
+    ASSERT_TRUE(WaitFor([&] { return silent.Connections() == 1; }));
+    m_pFrame->OnCommand(ID_CANCEL_ACTION);
+    EXPECT_FALSE(m_pFrame->IsSocketBusy());
+    EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Whois query cancelled.\r\n\r\n"));
+    EXPECT_EQ(Headers().size(), 2);
+    EXPECT_EQ(after.Connections(), 0);
+
+    // Nothing listens on 127.0.0.9: the hop fails as any Whois request does.
+    Server(5, "refer: 127.0.0.9\r\n");
+    Ask("127.0.0.5");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.5"), Hdr("127.0.0.9")}));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].strText, QStringLiteral("WinSock error 10061: Connection refused\n"));
+    EXPECT_TRUE(Enabled(ID_WHOIS));
+}
+
+} // namespace
