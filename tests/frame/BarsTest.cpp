@@ -129,6 +129,45 @@ TEST_F(BarsTest, StatusBarHasItsPanesAndShowsPromptsAndTheIdleText) {
     EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("For Help, press F1"));
 }
 
+TEST_F(BarsTest, StatusBarSaysWhichQueriesRunUntilTheyEnd) {
+    CLoopbackServer::Script script;
+    script.acceptOnly = true;
+    CLoopbackServer server(script);
+    wstest::MapService("finger", server.Port());
+    wstest::MapAddress("192.0.2.7", "seven.test");
+    wstest::HoldLookups(true);
+    ShowFrame();
+    CStatusBar* pStatus = m_pFrame->StatusBar();
+
+    Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
+    m_pFrame->OnCommand(ID_FINGER);
+    ASSERT_TRUE(m_pFrame->m_bFingerBusy);
+    EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("Finger query to 127.0.0.1..."));
+    // A second query joins; the first keeps the host it started with.
+    Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("192.0.2.7"));
+    Combo(IDC_FINGER_SERVER)->setFocus();
+    m_pFrame->OnCommand(ID_DNS_LOOKUP);
+    ASSERT_TRUE(m_pFrame->m_bDnsBusy);
+    EXPECT_EQ(pStatus->PaneText(0),
+              QStringLiteral("Finger query to 127.0.0.1...; DNS lookup of 192.0.2.7..."));
+
+    // A prompt shows over it while the mouse is on a control, and it comes back after.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(Combo(IDC_QUERY), &enter);
+    EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("Text on which to perform query"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Combo(IDC_QUERY), &leave);
+    EXPECT_EQ(pStatus->PaneText(0),
+              QStringLiteral("Finger query to 127.0.0.1...; DNS lookup of 192.0.2.7..."));
+
+    m_pFrame->OnCommand(ID_CANCEL_ACTION);
+    EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("DNS lookup of 192.0.2.7..."));
+    // The lookup ends by itself once answered.
+    wstest::HoldLookups(false);
+    EXPECT_TRUE(WaitFor([this] { return !m_pFrame->m_bDnsBusy; }));
+    EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("For Help, press F1"));
+}
+
 TEST_F(BarsTest, ButtonsRunTheirCommandsAndFollowTheEnabling) {
     CLoopbackServer::Script script;
     script.acceptOnly = true;

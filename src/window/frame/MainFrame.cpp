@@ -7,6 +7,7 @@
 #include "frame/MainMenu.h"
 #include "frame/QueryCommands.h"
 #include "frame/SettingsCommands.h"
+#include "frame/StatusBar.h"
 #include "platform/MessageBox.h"
 #include "ui/ActionCmdUI.h"
 #include "ui/WindowMessageBox.h"
@@ -152,6 +153,11 @@ void CMainFrame::UpdateCommandUI() {
         if (!RouteCommand(nID, &state))
             state.Enable(false);
     }
+    m_runningQueries.Update(*this);
+    m_wndStatusBar->SetIdleText(m_runningQueries.Prompt());
+    // A ping holds the window until it ends; the bar says so before.
+    if (m_bPingBusy)
+        m_wndStatusBar->repaint();
 }
 
 bool CMainFrame::event(QEvent* pEvent) {

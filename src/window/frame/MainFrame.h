@@ -3,6 +3,7 @@
 // the Stop bar and the status bar around it; the menu and the accelerator keys; and, through its
 // base, the query engine with every query command.
 
+#include "frame/RunningQueries.h"
 #include "platform/CmdTarget.h"
 #include "query/QueryEngine.h"
 #include "settings/ComboInputBox.h"
@@ -45,7 +46,8 @@ public:
 
     // Runs a command through the routing: view, frame, application.
     void OnCommand(unsigned nID);
-    // Updates the enabled and checked state of every menu item and button.
+    // Updates the enabled and checked state of every menu item and button, and what the status
+    // bar says of the running queries.
     void UpdateCommandUI();
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
 
@@ -152,6 +154,7 @@ private:
     std::map<int, std::unique_ptr<CComboInputBox>> m_boxes;
     std::multimap<unsigned, QAction*> m_actions;
     std::unique_ptr<CKeyboardIndicators> m_pIndicators;
+    CRunningQueries m_runningQueries;
     // The input box that last had the keyboard focus, 0 before any had it.
     int m_nLastFocusBox = 0;
     // Ended first when the window goes: its children change the focus while they are destroyed.

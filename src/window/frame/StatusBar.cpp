@@ -51,6 +51,8 @@ bool CStatusBar::SetIndicators(const unsigned* pIDs, int nCount) {
             // The prompts are the bar's own messages, shown over this pane; it holds the idle
             // text underneath.
             pLabel->setText(QString::fromLatin1(IDLE_PROMPT));
+            // A long text is cut at the pane's end rather than widening the window.
+            pLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             addWidget(pLabel, 1);
         } else {
             const QString strName = QString::fromLatin1(FindIndicator(pIDs[i])->pszName);
@@ -76,6 +78,14 @@ QString CStatusBar::PaneText(int nIndex) const {
     if (pane.m_nID == ID_SEPARATOR && !currentMessage().isEmpty())
         return currentMessage();
     return pane.m_pLabel->text();
+}
+
+void CStatusBar::SetIdleText(const QString& strText) {
+    const QString strShown = strText.isEmpty() ? QString::fromLatin1(IDLE_PROMPT) : strText;
+    for (const SPane& pane : m_panes) {
+        if (pane.m_nID == ID_SEPARATOR && pane.m_pLabel->text() != strShown)
+            pane.m_pLabel->setText(strShown);
+    }
 }
 
 void CStatusBar::UpdateIndicators(const CKeyboardIndicators& indicators) {

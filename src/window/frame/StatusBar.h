@@ -26,6 +26,9 @@ public:
     QString PaneText(int nIndex) const;
 
     void UpdateIndicators(const CKeyboardIndicators& indicators);
+    // What the message pane shows when no prompt is shown over it: the idle text when strText
+    // is empty.
+    void SetIdleText(const QString& strText);
 
 private:
     struct SPane {
