@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -172,6 +173,31 @@ TEST_F(QueryProgramServices, PingsTheLoopbackWithTheLibraryBesideTheProgram) {
     ASSERT_TRUE(pProcess->waitForFinished(20000));
     EXPECT_EQ(pProcess->exitCode(), CLI_DONE) << pProcess->readAllStandardError().toStdString();
     EXPECT_TRUE(pProcess->readAllStandardOutput().endsWith("\n\n127.0.0.1 is ALIVE.\n"));
+}
+
+TEST_F(QueryProgramServices, PingWithoutTheRightToSendEchoesSaysWhatToGrant) {
+    // A network where no group may open an ICMP socket, and the program without CAP_NET_RAW:
+    // the library is whole, and the message says what is missing instead.
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "setpriv is not installed";
+    CPrivateNetwork network({false, false});
+    if (!network.IsReady())
+        GTEST_SKIP() << network.Reason();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+    m_process.setProcessEnvironment(env);
+    m_process.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--bounding-set=-net_raw"),
+                     QStringLiteral("--inh-caps=-net_raw"), QStringLiteral(WENDREL_QUERY_EXE),
+                     QStringLiteral("ping"), QStringLiteral("127.0.0.1")});
+    ASSERT_TRUE(m_process.waitForFinished(20000));
+    const QString strErr = QString::fromUtf8(m_process.readAllStandardError());
+    EXPECT_EQ(m_process.exitCode(), CLI_FAILED) << strErr.toStdString();
+    EXPECT_TRUE(m_process.readAllStandardOutput().endsWith("\n\nLOCAL FAILURE.\n"));
+    EXPECT_TRUE(strErr.contains(QStringLiteral("net.ipv4.ping_group_range")))
+        << strErr.toStdString();
+    EXPECT_TRUE(strErr.contains(QStringLiteral("CAP_NET_RAW")));
+    EXPECT_FALSE(strErr.contains(QStringLiteral("check file integrity")));
 }
 
 TEST_F(QueryProgramServices, LooksUpANameOfThisMachine) {

@@ -5,6 +5,25 @@
 #include "query/PingHost.h"
 #include "query/QueryEngine.h"
 
+#include <QCoreApplication>
+
+namespace {
+// The library is sound; the system does not let this program send echoes. Says how to allow it.
+QByteArray NoIcmpRightsText() {
+    const QString strProgram = QCoreApplication::instance() != nullptr
+                                   ? QCoreApplication::applicationFilePath()
+                                   : QStringLiteral("PROGRAM");
+    return QStringLiteral(
+               "Ping may not send ICMP echoes here: the system lets this user's group open no "
+               "ICMP socket, and this program no raw one.\n\n"
+               "To allow it, add the group to net.ipv4.ping_group_range (for every group: "
+               "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"), or give the program "
+               "CAP_NET_RAW (setcap cap_net_raw+ep %1).")
+        .arg(strProgram)
+        .toUtf8();
+}
+} // namespace
+
 void CQueryEngine::OnPing() {
     if (m_bPingBusy)
         return;
@@ -36,6 +55,10 @@ void CQueryEngine::OnPing() {
         break;
     case PING_NO_ICMP_DLL:
         Message("Unable to locate ICMP.DLL - make sure it is in your path", MB_OK);
+        line = "LOCAL FAILURE.";
+        break;
+    case PING_NO_RIGHTS:
+        Message(NoIcmpRightsText().constData(), MB_OK);
         line = "LOCAL FAILURE.";
         break;
     default:

@@ -4,6 +4,7 @@
 #include "net/WinSock.h"
 #include "query/IcmpLibrary.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -27,7 +28,7 @@ int PingHost(const char* pszHost, const CIcmpLibraryLocation& location) {
         return PING_ICMP_ERROR;
     void* hIcmp = library.m_pfnCreateFile();
     if (hIcmp == nullptr)
-        return PING_ICMP_ERROR;
+        return errno == EPERM || errno == EACCES ? PING_NO_RIGHTS : PING_ICMP_ERROR;
     std::vector<char> reply(PING_REPLY_SIZE);
     const std::uint32_t nReplies = library.m_pfnSendEcho(
         hIcmp, nAddr, nullptr, 0, nullptr, reply.data(), PING_REPLY_SIZE, PING_TIMEOUT_MS);
