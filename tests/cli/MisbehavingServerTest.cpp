@@ -43,7 +43,12 @@ protected:
                       const QString& strOutFile = QString()) {
         ProgramRun run;
         run.astrArgs = astrArgs;
-        run.astrEnv = {"XDG_CONFIG_HOME=" + m_config.path(), "LC_ALL=C.UTF-8"};
+        // Under AddressSanitizer freed memory is held back for a while; that is not the
+        // program's.
+        QString strAsan = qEnvironmentVariable("ASAN_OPTIONS");
+        strAsan += QStringLiteral("%1quarantine_size_mb=0").arg(strAsan.isEmpty() ? "" : ":");
+        run.astrEnv = {"XDG_CONFIG_HOME=" + m_config.path(), "LC_ALL=C.UTF-8",
+                       "ASAN_OPTIONS=" + strAsan};
         run.bTerminal = bTerminal;
         run.strOutFile = strOutFile;
         return RunProgram(QStringLiteral(WENDREL_QUERY_EXE), run);
@@ -148,15 +153,28 @@ TEST_F(MisbehavingServerCliTest, AnEndlessReplyRunsInFlatMemoryUntilTheTimeout) 
     for (int i = 0; i < 15; ++i)
         line.append("flood \xe2\x82\xac ");
     line.append("\r\n");
+    const QStringList whois{"whois", "example", "--server", "127.0.0.1", "--timeout", "2"};
+    // The yardstick: the same program with a reply of one line.
+    long nOneLineKb = 0;
+    {
+        CHostileServer server({true, {{Step::Send, line}, {Step::Close, {}}}, 43});
+        ASSERT_EQ(server.Port(), 43);
+        const ProgramResult result = Run(whois, false, "/dev/null");
+        EXPECT_EQ(result.nExitCode, CLI_DONE) << result.err.toStdString();
+        nOneLineKb = result.nMaxRssKb;
+    }
     CHostileServer server({true, {{Step::Flood, line.repeated(64)}}, 43});
     ASSERT_EQ(server.Port(), 43);
-    const ProgramResult result =
-        Run({"whois", "example", "--server", "127.0.0.1", "--timeout", "2"}, false, "/dev/null");
+    const ProgramResult result = Run(whois, false, "/dev/null");
     EXPECT_EQ(result.nExitCode, CLI_TIMED_OUT) << result.err.toStdString();
+    RecordProperty("peak_kb_one_line", static_cast<int>(nOneLineKb));
+    RecordProperty("peak_kb_flood", static_cast<int>(result.nMaxRssKb));
+    RecordProperty("flood_mb_sent", static_cast<int>(server.BytesSent() >> 20));
     // Far more came than the program holds at its peak.
     EXPECT_GT(server.BytesSent(), 64 * 1024 * 1024);
-    EXPECT_LT(result.nMaxRssKb, 64 * 1024)
-        << "peak " << result.nMaxRssKb << " kB for " << server.BytesSent() << " bytes";
+    EXPECT_LT(result.nMaxRssKb, nOneLineKb + 32 * 1024)
+        << "peak " << result.nMaxRssKb << " kB for " << server.BytesSent() << " bytes, "
+        << nOneLineKb << " kB for one line";
 }
 
 } // namespace

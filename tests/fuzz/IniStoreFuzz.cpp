@@ -29,15 +29,15 @@ const SEdit EDITS[] = {
 // the fuzzer down a hundredfold.
 QString TempPath() {
     static const QString strPath =
-        (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
+        (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                   : QDir::tempPath()) +
         QStringLiteral("/wendrel-fuzz-ini-%1.ini").arg(::getpid());
     return strPath;
 }
 
 bool WriteFile(const QByteArray& data) {
     QFile file(TempPath());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(data) == data.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
 QByteArray ReadFile() {

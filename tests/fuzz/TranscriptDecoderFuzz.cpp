@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         else
             FUZZ_CHECK(strLine.toLatin1() == bytes && strLine == QString::fromLatin1(bytes));
         // Decoding from this line on gives the rest of the whole.
-        const QString strRest = DecodeTranscript(input.constData() + nLineStart,
-                                                 input.size() - nLineStart);
+        const QString strRest =
+            DecodeTranscript(input.constData() + nLineStart, input.size() - nLineStart);
         FUZZ_CHECK(strWhole.endsWith(strRest));
         nLineStart += lines[i].size() + 1;
     }

@@ -166,6 +166,8 @@ TEST_F(MisbehavingServerTest, AnEndlessReplyStopsAtTheTranscriptLimit) {
     EXPECT_TRUE(m_boxes.empty());
     // The server went on sending; the window kept only what the limit allows.
     EXPECT_GT(server.BytesSent(), nLimit);
+    RecordProperty("rss_growth_kb", static_cast<int>(ResidentKb() - nBeforeKb));
+    RecordProperty("sent_kb", static_cast<int>(server.BytesSent() >> 10));
     EXPECT_LT(ResidentKb() - nBeforeKb, 200 * 1024);
     AfxResetProfile();
 }
