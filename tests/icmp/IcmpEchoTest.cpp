@@ -3,12 +3,16 @@
 
 #include "query/IcmpLibrary.h"
 #include "support/PrivateNetwork.h"
+#include "support/SilentListener.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -125,6 +129,72 @@ TEST_F(IcmpEchoTest, BadArgumentsSendNothing) {
                                       0, 100),
               0u);
     m_library.m_pfnCloseHandle(hIcmp);
+}
+
+// Whether an ICMPv6 echo can go to ::1 here; the reason when not.
+bool CanSendIcmp6Echo(std::string* pstrReason) {
+    if (!HasIpv6Loopback(pstrReason))
+        return false;
+    for (int nType : {SOCK_DGRAM, SOCK_RAW}) {
+        const int nFd = ::socket(AF_INET6, nType | SOCK_CLOEXEC, IPPROTO_ICMPV6);
+        if (nFd >= 0) {
+            ::close(nFd);
+            return true;
+        }
+    }
+    *pstrReason = "no ICMPv6 socket may be opened here";
+    return false;
+}
+
+TEST_F(IcmpEchoTest, Ipv6LoopbackAnswersOverBothKindsOfSocket) {
+    ASSERT_TRUE(m_library.ResolveIcmp6EntryPoints());
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    for (const bool bPingSockets : {true, false}) {
+        SCOPED_TRACE(bPingSockets ? "unprivileged ICMPv6 socket" : "raw socket");
+        CPrivateNetwork network({false, bPingSockets});
+        if (!network.IsReady())
+            GTEST_SKIP() << network.Reason();
+        std::string strReason;
+        if (!CanSendIcmp6Echo(&strReason))
+            GTEST_SKIP() << strReason;
+        void* hIcmp = m_library.m_pfnIcmp6CreateFile();
+        ASSERT_NE(hIcmp, nullptr);
+        const char payload[] = "wendrel echo over ICMPv6";
+        std::vector<char> reply(sizeof(Icmp6EchoReply) + sizeof payload, '\0');
+        ASSERT_EQ(m_library.m_pfnIcmp6SendEcho2(hIcmp, &loopback, payload, sizeof payload, nullptr,
+                                                reply.data(), static_cast<uint32_t>(reply.size()),
+                                                2000),
+                  1u);
+        Icmp6EchoReply record{};
+        std::memcpy(&record, reply.data(), sizeof record);
+        EXPECT_EQ(std::memcmp(record.aAddress, &in6addr_loopback, 16), 0);
+        EXPECT_EQ(record.nStatus, static_cast<uint32_t>(ICMP_ECHO_SUCCESS));
+        ASSERT_EQ(record.nDataSize, sizeof payload);
+        EXPECT_EQ(std::memcmp(reply.data() + sizeof record, payload, sizeof payload), 0);
+        // A hop limit is taken; the IPv4 call refuses an IPv6 endpoint and the other way round.
+        const IcmpEchoOptions options{16, 0};
+        EXPECT_EQ(m_library.m_pfnIcmp6SendEcho2(hIcmp, &loopback, nullptr, 0, &options,
+                                                reply.data(), static_cast<uint32_t>(reply.size()),
+                                                2000),
+                  1u);
+        EXPECT_EQ(m_library.m_pfnSendEcho(hIcmp, inet_addr("127.0.0.1"), nullptr, 0, nullptr,
+                                          reply.data(), static_cast<uint32_t>(reply.size()), 100),
+                  0u);
+        EXPECT_EQ(m_library.m_pfnIcmp6SendEcho2(hIcmp, nullptr, nullptr, 0, nullptr, reply.data(),
+                                                static_cast<uint32_t>(reply.size()), 100),
+                  0u);
+        EXPECT_EQ(m_library.m_pfnCloseHandle(hIcmp), 1);
+        void* hIcmp4 = m_library.m_pfnCreateFile();
+        if (hIcmp4 != nullptr) {
+            EXPECT_EQ(m_library.m_pfnIcmp6SendEcho2(hIcmp4, &loopback, nullptr, 0, nullptr,
+                                                    reply.data(),
+                                                    static_cast<uint32_t>(reply.size()), 100),
+                      0u);
+            m_library.m_pfnCloseHandle(hIcmp4);
+        }
+    }
 }
 
 TEST(IcmpLibrary, FindsTheLibraryAndTellsMissingFromDamaged) {

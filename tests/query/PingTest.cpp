@@ -5,6 +5,7 @@
 #include "store/AppProfile.h"
 #include "store/Profile.h"
 #include "support/PrivateNetwork.h"
+#include "support/SilentListener.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,25 @@ TEST_F(PingTest, LoopbackIsAliveWithoutAskingTheResolver) {
     m_pFrame->OnClearWindow();
     Ping(QStringLiteral("loop.test"));
     ExpectResult(QStringLiteral("loop.test"), QStringLiteral("loop.test is ALIVE."));
+}
+
+TEST_F(PingTest, Ipv6AddressesAndNamesWithOnlyIpv6AddressesGetAnIcmpv6Echo) {
+    std::string strReason;
+    if (!HasIpv6Loopback(&strReason))
+        GTEST_SKIP() << strReason;
+    UseBuiltLibrary();
+    // Unprivileged ICMPv6 sockets follow the same setting as ICMP ones.
+    if (!CanSendIcmpEcho(&strReason))
+        GTEST_SKIP() << strReason;
+    wstest::MapHostAddresses("six.test", {"::1"});
+    for (const char* pszHost : {"::1", "[::1]", "six.test"}) {
+        SCOPED_TRACE(pszHost);
+        m_pFrame->OnClearWindow();
+        Ping(QString::fromLatin1(pszHost));
+        ExpectResult(QString::fromLatin1(pszHost),
+                     QString::fromLatin1(pszHost) + QStringLiteral(" is ALIVE."));
+    }
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(PingTest, AHostThatDoesNotAnswerIsNotResponding) {

@@ -18,6 +18,12 @@ namespace {
 
 constexpr std::size_t ICMP_HEADER = 8;
 constexpr std::size_t MAX_DATAGRAM = 65536;
+constexpr std::size_t IPV6_HEADER = 40;
+// ICMPv6 message types (RFC 4443).
+constexpr unsigned ICMP6_UNREACH_TYPE = 1;
+constexpr unsigned ICMP6_TIME_EXCEEDED_TYPE = 3;
+constexpr unsigned ICMP6_ECHO_REQUEST_TYPE = 128;
+constexpr unsigned ICMP6_ECHO_REPLY_TYPE = 129;
 
 std::uint16_t Get16(const unsigned char* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
@@ -30,11 +36,14 @@ CIcmpEchoSocket::~CIcmpEchoSocket() {
         ::close(m_nFd);
 }
 
-bool CIcmpEchoSocket::Open() {
-    m_nFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+bool CIcmpEchoSocket::Open(int nFamily) {
+    m_nFamily = nFamily;
+    const int nProtocol =
+        nFamily == AF_INET6 ? static_cast<int>(IPPROTO_ICMPV6) : static_cast<int>(IPPROTO_ICMP);
+    m_nFd = ::socket(nFamily, SOCK_DGRAM | SOCK_CLOEXEC, nProtocol);
     m_bRaw = false;
     if (m_nFd < 0) {
-        m_nFd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        m_nFd = ::socket(nFamily, SOCK_RAW | SOCK_CLOEXEC, nProtocol);
         m_bRaw = true;
     }
     if (m_nFd < 0)
@@ -61,14 +70,17 @@ std::uint16_t CIcmpEchoSocket::Checksum(const unsigned char* pData, std::size_t 
 bool CIcmpEchoSocket::ApplyOptions(const IcmpEchoOptions* pOptions) {
     if (pOptions == nullptr)
         return true;
+    const bool bV6 = m_nFamily == AF_INET6;
     if (pOptions->nTtl != 0) {
         const int nTtl = pOptions->nTtl;
-        if (::setsockopt(m_nFd, IPPROTO_IP, IP_TTL, &nTtl, sizeof nTtl) != 0)
+        if (::setsockopt(m_nFd, bV6 ? IPPROTO_IPV6 : IPPROTO_IP, bV6 ? IPV6_UNICAST_HOPS : IP_TTL,
+                         &nTtl, sizeof nTtl) != 0)
             return false;
     }
     if (pOptions->nTos != 0) {
         const int nTos = pOptions->nTos;
-        if (::setsockopt(m_nFd, IPPROTO_IP, IP_TOS, &nTos, sizeof nTos) != 0)
+        if (::setsockopt(m_nFd, bV6 ? IPPROTO_IPV6 : IPPROTO_IP, bV6 ? IPV6_TCLASS : IP_TOS, &nTos,
+                         sizeof nTos) != 0)
             return false;
     }
     return true;
@@ -79,6 +91,28 @@ CIcmpEchoSocket::EMatch CIcmpEchoSocket::Classify(const unsigned char* pData, st
                                                   std::uint8_t* pnTtl) const {
     std::size_t nOffset = 0;
     *pnTtl = 0;
+    if (m_nFamily == AF_INET6) {
+        // ICMPv6 sockets, raw ones too, receive the ICMPv6 message without the IPv6 header.
+        if (nLength < ICMP_HEADER)
+            return EMatch::OTHER;
+        const unsigned nType = pData[0];
+        if (nType == ICMP6_ECHO_REPLY_TYPE) {
+            if ((m_bRaw && Get16(pData + 4) != m_nId) || Get16(pData + 6) != nSequence)
+                return EMatch::OTHER;
+            *pnOffset = 0;
+            return EMatch::REPLY;
+        }
+        if (m_bRaw && (nType == ICMP6_UNREACH_TYPE || nType == ICMP6_TIME_EXCEEDED_TYPE)) {
+            // The error quotes the IPv6 header and the start of the request.
+            if (nLength < ICMP_HEADER + IPV6_HEADER + ICMP_HEADER)
+                return EMatch::OTHER;
+            const unsigned char* pRequest = pData + ICMP_HEADER + IPV6_HEADER;
+            if (pRequest[0] == ICMP6_ECHO_REQUEST_TYPE && Get16(pRequest + 4) == m_nId &&
+                Get16(pRequest + 6) == nSequence)
+                return EMatch::ERROR;
+        }
+        return EMatch::OTHER;
+    }
     if (m_bRaw) {
         // A raw socket receives the IP header too.
         if (nLength < sizeof(iphdr))
@@ -114,42 +148,37 @@ CIcmpEchoSocket::EMatch CIcmpEchoSocket::Classify(const unsigned char* pData, st
     return EMatch::OTHER;
 }
 
-std::uint32_t CIcmpEchoSocket::SendEcho(std::uint32_t nDestNet, const void* pData,
-                                        std::uint16_t nSize, const IcmpEchoOptions* pOptions,
-                                        void* pReply, std::uint32_t nReplySize,
-                                        std::uint32_t nTimeoutMs) {
-    if (pReply == nullptr || nReplySize < sizeof(IcmpEchoReply) + nSize ||
-        (pData == nullptr && nSize != 0)) {
-        errno = EINVAL;
-        return 0;
-    }
+bool CIcmpEchoSocket::Exchange(const sockaddr* pDest, socklen_t nDestLen, const void* pData,
+                               std::uint16_t nSize, const IcmpEchoOptions* pOptions,
+                               std::uint32_t nTimeoutMs, unsigned char* pDatagram,
+                               std::size_t* pnLength, std::size_t* pnOffset,
+                               sockaddr_storage* pFrom, std::uint32_t* pnRoundTripMs,
+                               std::uint8_t* pnTtl) {
     if (!ApplyOptions(pOptions))
-        return 0;
+        return false;
 
     const std::uint16_t nSequence = ++m_nSequence;
     std::vector<unsigned char> request(ICMP_HEADER + nSize, 0);
-    request[0] = ICMP_ECHO;
+    request[0] = m_nFamily == AF_INET6 ? ICMP6_ECHO_REQUEST_TYPE : ICMP_ECHO;
     request[4] = static_cast<unsigned char>(m_nId >> 8);
     request[5] = static_cast<unsigned char>(m_nId);
     request[6] = static_cast<unsigned char>(nSequence >> 8);
     request[7] = static_cast<unsigned char>(nSequence);
     if (nSize != 0)
         std::memcpy(request.data() + ICMP_HEADER, pData, nSize);
-    const std::uint16_t nChecksum = Checksum(request.data(), request.size());
-    request[2] = static_cast<unsigned char>(nChecksum >> 8);
-    request[3] = static_cast<unsigned char>(nChecksum);
+    // The kernel fills in the ICMPv6 checksum, which covers the addresses too.
+    if (m_nFamily == AF_INET) {
+        const std::uint16_t nChecksum = Checksum(request.data(), request.size());
+        request[2] = static_cast<unsigned char>(nChecksum >> 8);
+        request[3] = static_cast<unsigned char>(nChecksum);
+    }
 
-    sockaddr_in dest{};
-    dest.sin_family = AF_INET;
-    dest.sin_addr.s_addr = nDestNet;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point sent = Clock::now();
-    if (::sendto(m_nFd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&dest),
-                 sizeof dest) < 0)
-        return 0;
+    if (::sendto(m_nFd, request.data(), request.size(), 0, pDest, nDestLen) < 0)
+        return false;
 
     const Clock::time_point deadline = sent + std::chrono::milliseconds(nTimeoutMs);
-    std::vector<unsigned char> datagram(MAX_DATAGRAM);
     for (;;) {
         const auto nLeft =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -158,45 +187,97 @@ std::uint32_t CIcmpEchoSocket::SendEcho(std::uint32_t nDestNet, const void* pDat
         if (nReady < 0 && errno == EINTR)
             continue;
         if (nReady < 0)
-            return 0;
+            return false;
         if (nReady == 0) {
             errno = ETIMEDOUT;
-            return 0;
+            return false;
         }
-        sockaddr_in from{};
-        socklen_t nFromLen = sizeof from;
-        const ssize_t n = ::recvfrom(m_nFd, datagram.data(), datagram.size(), 0,
-                                     reinterpret_cast<sockaddr*>(&from), &nFromLen);
+        socklen_t nFromLen = sizeof *pFrom;
+        const ssize_t n = ::recvfrom(m_nFd, pDatagram, MAX_DATAGRAM, 0,
+                                     reinterpret_cast<sockaddr*>(pFrom), &nFromLen);
         if (n < 0) {
             // An unprivileged socket reports an ICMP error about its request this way.
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            return 0;
+            return false;
         }
-        std::size_t nOffset = 0;
-        std::uint8_t nTtl = 0;
         const EMatch match =
-            Classify(datagram.data(), static_cast<std::size_t>(n), nSequence, &nOffset, &nTtl);
+            Classify(pDatagram, static_cast<std::size_t>(n), nSequence, pnOffset, pnTtl);
         if (match == EMatch::ERROR) {
             errno = EHOSTUNREACH;
-            return 0;
+            return false;
         }
         if (match != EMatch::REPLY)
             continue;
-
-        const std::size_t nEchoed =
-            std::min<std::size_t>(static_cast<std::size_t>(n) - nOffset - ICMP_HEADER, nSize);
-        auto* pBytes = static_cast<unsigned char*>(pReply);
-        IcmpEchoReply record{};
-        record.nAddress = from.sin_addr.s_addr;
-        record.nStatus = ICMP_ECHO_SUCCESS;
-        record.nRoundTripMs = static_cast<std::uint32_t>(
+        *pnLength = static_cast<std::size_t>(n);
+        *pnRoundTripMs = static_cast<std::uint32_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count());
-        record.nDataSize = static_cast<std::uint16_t>(nEchoed);
-        record.nTtl = nTtl;
-        record.pData = pBytes + sizeof record;
-        std::memcpy(pBytes, &record, sizeof record);
-        std::memcpy(pBytes + sizeof record, datagram.data() + nOffset + ICMP_HEADER, nEchoed);
-        return 1;
+        return true;
     }
+}
+
+std::uint32_t CIcmpEchoSocket::SendEcho(std::uint32_t nDestNet, const void* pData,
+                                        std::uint16_t nSize, const IcmpEchoOptions* pOptions,
+                                        void* pReply, std::uint32_t nReplySize,
+                                        std::uint32_t nTimeoutMs) {
+    if (pReply == nullptr || nReplySize < sizeof(IcmpEchoReply) + nSize ||
+        (pData == nullptr && nSize != 0) || m_nFamily != AF_INET) {
+        errno = EINVAL;
+        return 0;
+    }
+    sockaddr_in dest{};
+    dest.sin_family = AF_INET;
+    dest.sin_addr.s_addr = nDestNet;
+    std::vector<unsigned char> datagram(MAX_DATAGRAM);
+    std::size_t nLength = 0;
+    std::size_t nOffset = 0;
+    sockaddr_storage from{};
+    IcmpEchoReply record{};
+    if (!Exchange(reinterpret_cast<sockaddr*>(&dest), sizeof dest, pData, nSize, pOptions,
+                  nTimeoutMs, datagram.data(), &nLength, &nOffset, &from, &record.nRoundTripMs,
+                  &record.nTtl))
+        return 0;
+    const std::size_t nEchoed = std::min<std::size_t>(nLength - nOffset - ICMP_HEADER, nSize);
+    auto* pBytes = static_cast<unsigned char*>(pReply);
+    record.nAddress = reinterpret_cast<const sockaddr_in*>(&from)->sin_addr.s_addr;
+    record.nStatus = ICMP_ECHO_SUCCESS;
+    record.nDataSize = static_cast<std::uint16_t>(nEchoed);
+    record.pData = pBytes + sizeof record;
+    std::memcpy(pBytes, &record, sizeof record);
+    std::memcpy(pBytes + sizeof record, datagram.data() + nOffset + ICMP_HEADER, nEchoed);
+    return 1;
+}
+
+std::uint32_t CIcmpEchoSocket::SendEcho6(const in6_addr& destAddr, const void* pData,
+                                         std::uint16_t nSize, const IcmpEchoOptions* pOptions,
+                                         void* pReply, std::uint32_t nReplySize,
+                                         std::uint32_t nTimeoutMs) {
+    if (pReply == nullptr || nReplySize < sizeof(Icmp6EchoReply) + nSize ||
+        (pData == nullptr && nSize != 0) || m_nFamily != AF_INET6) {
+        errno = EINVAL;
+        return 0;
+    }
+    sockaddr_in6 dest{};
+    dest.sin6_family = AF_INET6;
+    dest.sin6_addr = destAddr;
+    std::vector<unsigned char> datagram(MAX_DATAGRAM);
+    std::size_t nLength = 0;
+    std::size_t nOffset = 0;
+    sockaddr_storage from{};
+    Icmp6EchoReply record{};
+    std::uint8_t nTtl = 0;
+    if (!Exchange(reinterpret_cast<sockaddr*>(&dest), sizeof dest, pData, nSize, pOptions,
+                  nTimeoutMs, datagram.data(), &nLength, &nOffset, &from, &record.nRoundTripMs,
+                  &nTtl))
+        return 0;
+    const std::size_t nEchoed = std::min<std::size_t>(nLength - nOffset - ICMP_HEADER, nSize);
+    auto* pBytes = static_cast<unsigned char*>(pReply);
+    std::memcpy(record.aAddress, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr,
+                sizeof record.aAddress);
+    record.nStatus = ICMP_ECHO_SUCCESS;
+    record.nDataSize = static_cast<std::uint16_t>(nEchoed);
+    record.pData = pBytes + sizeof record;
+    std::memcpy(pBytes, &record, sizeof record);
+    std::memcpy(pBytes + sizeof record, datagram.data() + nOffset + ICMP_HEADER, nEchoed);
+    return 1;
 }

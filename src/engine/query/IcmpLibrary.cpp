@@ -34,10 +34,22 @@ bool CIcmpLibrary::ResolveEntryPoints() {
     return m_pfnCloseHandle != nullptr;
 }
 
+bool CIcmpLibrary::ResolveIcmp6EntryPoints() {
+    if (!ResolveEntryPoints())
+        return false;
+    m_pfnIcmp6CreateFile = reinterpret_cast<Create6FileFn>(::dlsym(m_hModule, "Icmp6CreateFile"));
+    if (m_pfnIcmp6CreateFile == nullptr)
+        return false;
+    m_pfnIcmp6SendEcho2 = reinterpret_cast<Send6EchoFn>(::dlsym(m_hModule, "Icmp6SendEcho2"));
+    return m_pfnIcmp6SendEcho2 != nullptr;
+}
+
 void CIcmpLibrary::Free() {
     m_pfnCreateFile = nullptr;
     m_pfnSendEcho = nullptr;
     m_pfnCloseHandle = nullptr;
+    m_pfnIcmp6CreateFile = nullptr;
+    m_pfnIcmp6SendEcho2 = nullptr;
     if (m_hModule != nullptr) {
         ::dlclose(m_hModule);
         m_hModule = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The ICMP echo library, loaded for the length of one ping: the module and its three entry
-// points. Destroying the object releases the library.
+// The ICMP echo library, loaded for the length of one ping: the module and its entry points
+// (three for IPv4, two more for IPv6). Destroying the object releases the library.
 
 #include "icmp/IcmpApi.h"
 #include "query/IcmpLibraryLocation.h"
@@ -10,6 +10,8 @@ public:
     using CreateFileFn = decltype(&IcmpCreateFile);
     using SendEchoFn = decltype(&IcmpSendEcho);
     using CloseHandleFn = decltype(&IcmpCloseHandle);
+    using Create6FileFn = decltype(&Icmp6CreateFile);
+    using Send6EchoFn = decltype(&Icmp6SendEcho2);
 
     CIcmpLibrary() = default;
     ~CIcmpLibrary();
@@ -21,11 +23,15 @@ public:
     // Looks up "IcmpCreateFile", "IcmpSendEcho" and "IcmpCloseHandle" in that order; false as
     // soon as one is missing.
     bool ResolveEntryPoints();
+    // Looks up "Icmp6CreateFile" and "Icmp6SendEcho2" as well; false when one is missing.
+    bool ResolveIcmp6EntryPoints();
     void Free();
 
     CreateFileFn m_pfnCreateFile = nullptr;
     SendEchoFn m_pfnSendEcho = nullptr;
     CloseHandleFn m_pfnCloseHandle = nullptr;
+    Create6FileFn m_pfnIcmp6CreateFile = nullptr;
+    Send6EchoFn m_pfnIcmp6SendEcho2 = nullptr;
 
 private:
     void* m_hModule = nullptr;

@@ -1,7 +1,6 @@
 #include "query/PingHost.h"
 
-#include "net/IdnName.h"
-#include "net/WinSock.h"
+#include "net/WsHostLookup.h"
 #include "query/IcmpLibrary.h"
 
 #include <cerrno>
@@ -9,29 +8,42 @@
 #include <vector>
 
 int PingHost(const char* pszHost, const CIcmpLibraryLocation& location) {
-    in_addr_t nAddr = ws::inet_addr(pszHost);
-    if (nAddr == INADDR_NONE) {
-        QByteArray ascii;
-        if (!HostNameToAscii(pszHost, &ascii))
+    // An IPv4 address where the host has one, as the ping always took; IPv6 otherwise.
+    WsAddress addr;
+    if (!ParseAddressLiteral(pszHost, &addr)) {
+        WsHostAnswer answer;
+        if (WsLookUpHost(pszHost, &answer) != 0 || answer.addrs.empty())
             return PING_UNRESOLVED;
-        const hostent* pEntry = ws::gethostbyname(ascii.constData());
-        if (pEntry == nullptr || pEntry->h_addr_list == nullptr ||
-            pEntry->h_addr_list[0] == nullptr)
-            return PING_UNRESOLVED;
-        std::memcpy(&nAddr, pEntry->h_addr_list[0], sizeof nAddr);
+        addr = answer.addrs.front();
+        for (const WsAddress& a : answer.addrs) {
+            if (a.nFamily == AF_INET) {
+                addr = a;
+                break;
+            }
+        }
     }
+    const bool bV6 = addr.nFamily == AF_INET6;
 
     CIcmpLibrary library;
     if (!library.Load(location))
         return PING_NO_ICMP_DLL;
-    if (!library.ResolveEntryPoints())
+    if (bV6 ? !library.ResolveIcmp6EntryPoints() : !library.ResolveEntryPoints())
         return PING_ICMP_ERROR;
-    void* hIcmp = library.m_pfnCreateFile();
+    void* hIcmp = bV6 ? library.m_pfnIcmp6CreateFile() : library.m_pfnCreateFile();
     if (hIcmp == nullptr)
         return errno == EPERM || errno == EACCES ? PING_NO_RIGHTS : PING_ICMP_ERROR;
     std::vector<char> reply(PING_REPLY_SIZE);
-    const std::uint32_t nReplies = library.m_pfnSendEcho(
-        hIcmp, nAddr, nullptr, 0, nullptr, reply.data(), PING_REPLY_SIZE, PING_TIMEOUT_MS);
+    std::uint32_t nReplies = 0;
+    if (bV6) {
+        sockaddr_in6 dest{};
+        dest.sin6_family = AF_INET6;
+        dest.sin6_addr = addr.v6;
+        nReplies = library.m_pfnIcmp6SendEcho2(hIcmp, &dest, nullptr, 0, nullptr, reply.data(),
+                                               PING_REPLY_SIZE, PING_TIMEOUT_MS);
+    } else {
+        nReplies = library.m_pfnSendEcho(hIcmp, addr.v4.s_addr, nullptr, 0, nullptr, reply.data(),
+                                         PING_REPLY_SIZE, PING_TIMEOUT_MS);
+    }
     library.m_pfnCloseHandle(hIcmp);
     return nReplies > 0 ? PING_ALIVE : PING_NO_REPLY;
 }

@@ -16,5 +16,6 @@ constexpr int PING_NO_RIGHTS = -4;
 constexpr int PING_REPLY_SIZE = 2000;
 constexpr int PING_TIMEOUT_MS = 2000;
 
-// The host is resolved before the library is loaded, so an unknown name never loads it.
+// The host is resolved before the library is loaded, so an unknown name never loads it. An IPv6
+// address, or a name with IPv6 addresses only, gets an ICMPv6 echo.
 int PingHost(const char* pszHost, const CIcmpLibraryLocation& location);
