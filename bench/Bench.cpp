@@ -150,9 +150,11 @@ int WindowMemoryChild(int nLines) {
     CReplyServer server(MakeReply(nLines), 0);
     CWendrelDoc doc;
     auto pFrame = MakeFrame(&doc);
-    const SStreamRun run = StreamReply(pFrame.get(), server, false);
+    const SStreamRun run = StreamReply(pFrame.get(), server, true);
     if (!run.bComplete)
         return 1;
+    std::fprintf(stderr, "window %d lines: last line %.3f s, setPlainText %.3f s, ratio %.2f\n",
+                 nLines, run.dToLastLine, run.dShowOnce, run.dToLastLine / run.dShowOnce);
     std::printf("%ld %lld\n", run.nResidentGrowthKb, static_cast<long long>(run.nTranscriptBytes));
     return 0;
 }

@@ -89,10 +89,13 @@ public:
 
 bool WaitUntil(const std::function<bool()>& done, double dSeconds) {
     const double dEnd = MonotonicSeconds() + dSeconds;
+    // Wakes the wait now and then; the loop itself sleeps while there is nothing to do.
+    QTimer tick;
+    tick.start(10);
     while (!done()) {
         if (MonotonicSeconds() > dEnd)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -134,6 +134,44 @@ TEST_F(StreamSocketTest, LongReplyArrivesInBlocksBeforeClosed) {
     EXPECT_EQ(sock.Close(), STREAM_OK);
 }
 
+TEST_F(StreamSocketTest, HeldReceivingReadsNothingAndLosesNothing) {
+    // More than the system buffers hold, so the server has to wait for the reading.
+    const QByteArray reply = Pattern(12 * 1024 * 1024);
+    CLoopbackServer::Script script;
+    script.reply = reply;
+    script.waitForLine = false;
+    CLoopbackServer server(script);
+    CStreamSocket sock(&m_owner, WM_SOCKET_EVENT);
+    sock.HoldReceive(true);
+    ASSERT_TRUE(OpenAndConnect(sock, server.Port()));
+    ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_CONNECTED); }));
+    // Announced data stays unread while held, however long the owner waits.
+    EXPECT_FALSE(WaitFor([&] { return Has(m_owner, SOCKET_READ_DONE); }, 300));
+
+    // Released, blocks come; held again between blocks, they stop coming.
+    sock.HoldReceive(false);
+    ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_READ_DONE); }));
+    sock.HoldReceive(true);
+    QByteArray data = TakeAll(sock);
+    WaitFor([] { return false; }, 100);
+    data += TakeAll(sock);
+    const int nReadsHeld = Count(m_owner, SOCKET_READ_DONE);
+    EXPECT_FALSE(WaitFor([&] { return Count(m_owner, SOCKET_READ_DONE) > nReadsHeld; }, 200));
+    EXPECT_FALSE(Has(m_owner, SOCKET_CLOSED));
+
+    sock.HoldReceive(false);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            data += TakeAll(sock);
+            return Has(m_owner, SOCKET_CLOSED);
+        },
+        20000));
+    data += TakeAll(sock);
+    EXPECT_EQ(data.size(), reply.size());
+    EXPECT_TRUE(data == reply);
+    EXPECT_EQ(sock.Close(), STREAM_OK);
+}
+
 TEST_F(StreamSocketTest, OwnerTakingEachBlockSeesCountOfOne) {
     const QByteArray reply = Pattern(3 * STREAM_RECEIVE_SIZE);
     CLoopbackServer::Script script;

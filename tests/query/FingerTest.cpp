@@ -95,6 +95,38 @@ TEST_F(FingerTest, ViewShowsTheTranscriptAndScrollsTheLastTenLinesToTheTop) {
               std::min(nLines - 10, pView->verticalScrollBar()->maximum()));
 }
 
+TEST_F(FingerTest, AReplyFasterThanThePaneWaitsInTheSocketAndArrivesWhole) {
+    QByteArray reply;
+    for (int i = 0; reply.size() < 6 * 1024 * 1024; ++i)
+        reply.append("entry ")
+            .append(QByteArray::number(i))
+            .append(QByteArray(60, 'e'))
+            .append("\r\n");
+    StartServer({reply});
+    Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
+    m_pFrame->show();
+    CWendrelView* pView = m_pFrame->GetTranscriptView();
+    std::vector<bool> behind;
+    QObject::connect(pView, &CWendrelView::FarBehind, [&](bool b) { behind.push_back(b); });
+    std::vector<int> shownLines;
+    m_pFrame->OnFinger();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (shownLines.empty() || shownLines.back() != pView->LineCount())
+                shownLines.push_back(pView->LineCount());
+            return !m_pFrame->IsSocketBusy() && !pView->IsCatchUpPending();
+        },
+        60000));
+
+    EXPECT_TRUE(Output().endsWith(reply));
+    EXPECT_EQ(pView->toPlainText(), QString::fromLatin1(m_pFrame->TranscriptText()).remove('\r'));
+    // The pane fell behind, the reading waited and went on, and the pane grew on the way.
+    ASSERT_GE(behind.size(), 2u);
+    EXPECT_TRUE(behind.front());
+    EXPECT_FALSE(behind.back());
+    EXPECT_GT(shownLines.size(), 3u);
+}
+
 TEST_F(FingerTest, ScrollPositionAfterHeaderOfTwentyFiveLines) {
     // A short pane can scroll far enough for the rule to show exactly.
     m_pFrame->GetTranscriptView()->setFixedHeight(120);

@@ -5,9 +5,11 @@
 #include "support/WaitFor.h"
 #include "view/TranscriptDecoder.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,66 @@ TEST(WendrelView, GathersQuickAppendsAndCatchesUp) {
     view.ShowTranscript(true);
     view.CatchUp();
     EXPECT_TRUE(view.toPlainText().endsWith(QString::fromUtf8("\nthird\ncaf\xc3\xa9\n")));
+}
+
+TEST(WendrelView, ALargeAppendIsShownInSlicesAndSaysWhenItIsFarBehind) {
+    CWendrelView view;
+    view.resize(300, 200);
+    view.show();
+    view.OnInitialUpdate();
+    std::vector<bool> behind;
+    QObject::connect(&view, &CWendrelView::FarBehind, [&](bool b) { behind.push_back(b); });
+    QByteArray lines;
+    for (int i = 0; lines.size() < 8 * 1024 * 1024; ++i)
+        lines.append("line ").append(QByteArray::number(i)).append(" of many\r\n");
+    view.m_strTranscript.append(lines);
+    view.ShowTranscript(true);
+    EXPECT_EQ(behind, std::vector<bool>{true});
+    // One turn of the event loop shows a slice, not everything.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.IsCatchUpPending());
+    EXPECT_GT(view.Backlog(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !view.IsCatchUpPending(); }, 30000));
+    EXPECT_EQ(view.Backlog(), 0);
+    EXPECT_EQ(behind, (std::vector<bool>{true, false}));
+    EXPECT_EQ(view.toPlainText(), QString::fromLatin1(view.m_strTranscript).remove('\r'));
+    EXPECT_EQ(view.FirstVisibleLine(), view.verticalScrollBar()->maximum());
+}
+
+TEST(WendrelView, ScrolledUpTheViewStaysUntilTheUserIsBackAtTheEnd) {
+    CWendrelView view;
+    view.resize(300, 200);
+    view.show();
+    view.OnInitialUpdate();
+    auto append = [&view](int nLines) {
+        for (int i = 0; i < nLines; ++i)
+            view.m_strTranscript.append("more\r\n");
+        view.ShowTranscript(true);
+        view.CatchUp();
+    };
+    append(200);
+    QScrollBar* pBar = view.verticalScrollBar();
+    ASSERT_EQ(view.FirstVisibleLine(), pBar->maximum());
+
+    // The user scrolls up to read; what arrives meanwhile leaves the view there.
+    pBar->setValue(20);
+    append(50);
+    EXPECT_EQ(view.FirstVisibleLine(), 20);
+    append(50);
+    EXPECT_EQ(view.FirstVisibleLine(), 20);
+
+    // Back at the end, the pane follows again.
+    pBar->setValue(pBar->maximum());
+    append(50);
+    EXPECT_EQ(view.FirstVisibleLine(), std::min(view.LineCount() - 10, pBar->maximum()));
+    EXPECT_EQ(view.FirstVisibleLine(), pBar->maximum());
+
+    // A cleared transcript starts over with the rule.
+    pBar->setValue(5);
+    view.m_strTranscript = "new\r\n";
+    view.ShowTranscript(true);
+    append(200);
+    EXPECT_EQ(view.FirstVisibleLine(), pBar->maximum());
 }
 
 TEST(WendrelView, ClearedOrReplacedTextIsShownAnewAtOnce) {

@@ -383,6 +383,14 @@ void CStreamSocket::ReleaseBlock(char* pData) {
         std::free(pData);
 }
 
+void CStreamSocket::HoldReceive(bool bHold) {
+    m_bReceiveHeld = bHold;
+    if (!bHold && m_bReadWaiting) {
+        m_bReadWaiting = false;
+        PostSelf(FD_READ);
+    }
+}
+
 int CStreamSocket::GetPeerName(sockaddr_in* pAddr) {
     if (m_bListening)
         return STREAM_BAD_STATE;
@@ -451,7 +459,12 @@ LRESULT CStreamSocket::OnSocketSelect(WPARAM wParam, LPARAM lParam) {
     }
     switch (nEvent) {
     case FD_READ:
-        ReceiveBlock();
+        // Not read, the socket announces nothing more until it is: the one waiting FD_READ
+        // is posted again on release.
+        if (m_bReceiveHeld)
+            m_bReadWaiting = true;
+        else
+            ReceiveBlock();
         break;
     case FD_WRITE:
         SendQueued();

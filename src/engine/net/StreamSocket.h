@@ -70,6 +70,9 @@ public:
     // Hands a block from ReadBlock back when the owner is done with it; the socket keeps one for
     // its next receive instead of allocating anew. Freeing it with std::free is as good.
     void ReleaseBlock(char* pData);
+    // While held, nothing more is read: the data waits in the system's buffer and the peer
+    // waits for room, so nothing is lost. Released, the reading goes on where it stopped.
+    void HoldReceive(bool bHold);
     int GetPeerName(sockaddr_in* pAddr);
     int Close();
     void Reset(BOOL bClearError);
@@ -136,4 +139,7 @@ private:
     std::unique_ptr<QTimer> m_pTotalTimer;
     // A receive buffer handed back, for the next block.
     char* m_pSpareBlock = nullptr;
+    bool m_bReceiveHeld = false;
+    // Data was announced while the receiving was held.
+    bool m_bReadWaiting = false;
 };

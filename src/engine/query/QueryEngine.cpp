@@ -204,6 +204,7 @@ bool CQueryEngine::StartSocketRequest(const QByteArray& host, const char* pszSer
                                       BOOL* pbBusy, const char* pszConnectFailed) {
     ResetReplyLine();
     m_pSocket = new CStreamSocket(EventTarget(), WM_SOCKET_EVENT);
+    m_pSocket->HoldReceive(m_bReadingHeld);
     if (m_pSocket->Open(nullptr) != STREAM_OK) {
         EndSocketRequest();
         *pbBusy = FALSE;
@@ -355,6 +356,12 @@ void CQueryEngine::StopAtTranscriptLimit(qsizetype nSizeBefore) {
             .append(" raises the limit.\r\n\r\n");
     AppendTranscript(notice);
     RefreshTranscript();
+}
+
+void CQueryEngine::HoldReading(bool bHold) {
+    m_bReadingHeld = bHold;
+    if (m_pSocket != nullptr)
+        m_pSocket->HoldReceive(bHold);
 }
 
 void CQueryEngine::EndSocketRequest() {

@@ -58,6 +58,10 @@ public:
     LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
     LRESULT OnDnsResult(WPARAM wParam, LPARAM lParam);
 
+    // Holds or releases the reading of the running request's socket, as the front end keeps up
+    // with the transcript; it holds for the next request too.
+    void HoldReading(bool bHold);
+
     void PrepareQuery();
     void SyncHistoryLists();
     void EndSocketRequest();
@@ -204,6 +208,7 @@ private:
 
     // The last piece shown ended at the length limit, so the server line goes on.
     bool m_bReplyLineContinues = false;
+    bool m_bReadingHeld = false;
     int m_nRefreshHold = 0;
     bool m_bRefreshPending = false;
     friend class CRefreshHold;

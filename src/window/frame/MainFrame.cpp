@@ -52,6 +52,9 @@ CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pA
     setAnimated(false);
     m_pView = new CWendrelView(this);
     setCentralWidget(m_pView);
+    // A server faster than the pane waits in the socket until the pane has caught up.
+    connect(m_pView, &CWendrelView::FarBehind, this,
+            [this](bool bBehind) { HoldReading(bBehind); });
     BuildMenu();
     if (OnCreate() != 0)
         qWarning("The bars of the main window could not be built");

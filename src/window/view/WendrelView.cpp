@@ -41,7 +41,6 @@ const char* const STARTUP_TEXT =
 const char* const FONT_SECTION = profile_keys::FONT_SECTION;
 
 namespace {
-constexpr qsizetype TAIL_BYTES = 16;
 // Tab characters advance to every eighth average character.
 constexpr int TAB_STOP_CHARS = 8;
 
@@ -60,7 +59,8 @@ const CmdMapEntry<CWendrelView> VIEW_COMMANDS[] = {
 CWendrelView::CWendrelView(QWidget* pParent)
     : QPlainTextEdit(pParent), m_strTranscript(STARTUP_TEXT) {
     m_catchUpTimer.setSingleShot(true);
-    connect(&m_catchUpTimer, &QTimer::timeout, this, &CWendrelView::CatchUp);
+    connect(&m_catchUpTimer, &QTimer::timeout, this, &CWendrelView::ShowSlices);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CWendrelView::OnScrolled);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     MakeReadOnly();
@@ -117,79 +117,6 @@ QMimeData* CWendrelView::createMimeDataFromSelection() const {
 
 void CWendrelView::OnUpdate() {
     Rebuild();
-}
-
-void CWendrelView::Rebuild() {
-    setPlainText(DecodeTranscript(m_strTranscript.constData(), m_strTranscript.size()));
-    m_nShownBytes = m_strTranscript.size();
-    m_shownTail = m_strTranscript.right(TAIL_BYTES);
-}
-
-void CWendrelView::AppendFrom(qsizetype nFrom) {
-    // A shown text that ends inside a line gets that line decoded again as a whole, so that
-    // its display does not depend on where the bytes were split.
-    qsizetype nStart = nFrom;
-    bool bReplaceLastLine = false;
-    if (nFrom > 0 && m_strTranscript.at(nFrom - 1) != '\n') {
-        nStart = m_strTranscript.lastIndexOf('\n', nFrom - 1) + 1;
-        bReplaceLastLine = true;
-    }
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    if (bReplaceLastLine) {
-        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-    cursor.insertText(
-        DecodeTranscript(m_strTranscript.constData() + nStart, m_strTranscript.size() - nStart));
-    m_nShownBytes = m_strTranscript.size();
-    m_shownTail = m_strTranscript.right(TAIL_BYTES);
-}
-
-void CWendrelView::ShowTranscript(bool bScroll) {
-    const qsizetype nSize = m_strTranscript.size();
-    const bool bAppended =
-        m_nShownBytes > 0 && nSize >= m_nShownBytes &&
-        m_strTranscript.mid(m_nShownBytes - m_shownTail.size(), m_shownTail.size()) == m_shownTail;
-    if (!bAppended) {
-        m_bPending = false;
-        m_catchUpTimer.stop();
-        Rebuild();
-        Scroll(bScroll);
-        m_sinceUpdate.start();
-        return;
-    }
-    // A long reply arrives block by block; showing each block on its own would cost the pane
-    // far more than showing the gathered text a few times a second.
-    m_bPending = true;
-    m_bPendingScroll = bScroll;
-    if (m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < CATCH_UP_MS) {
-        if (!m_catchUpTimer.isActive())
-            m_catchUpTimer.start(static_cast<int>(CATCH_UP_MS - m_sinceUpdate.elapsed()));
-        return;
-    }
-    CatchUp();
-}
-
-void CWendrelView::CatchUp() {
-    if (!m_bPending)
-        return;
-    m_bPending = false;
-    m_catchUpTimer.stop();
-    if (m_strTranscript.size() > m_nShownBytes)
-        AppendFrom(m_nShownBytes);
-    Scroll(m_bPendingScroll);
-    m_sinceUpdate.start();
-}
-
-void CWendrelView::Scroll(bool bScroll) {
-    if (bScroll) {
-        const int nLines = LineCount();
-        verticalScrollBar()->setValue(nLines >= 10 ? nLines - 10 : nLines);
-    } else {
-        verticalScrollBar()->setValue(0);
-    }
-    document()->setModified(true);
 }
 
 int CWendrelView::LineCount() const {

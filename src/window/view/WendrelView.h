@@ -31,14 +31,27 @@ public:
     // Shows the whole transcript again.
     void OnUpdate();
     // Brings the pane up to date with m_strTranscript; with bScroll, line n - 10 of n lines
-    // becomes the first visible line (as far as the pane can scroll). While text streams in,
-    // appends are gathered and shown at most every CATCH_UP_MS; CatchUp shows them at once.
+    // becomes the first visible line (as far as the pane can scroll), else the first line,
+    // unless the user has scrolled away from there (then the view stays where it is until they
+    // come back). While text streams in, appends are gathered for up to CATCH_UP_MS and shown in
+    // slices of at most SLICE_MS each, so input and paints get their turn in between; CatchUp
+    // shows everything at once.
     void ShowTranscript(bool bScroll);
     void CatchUp();
     bool IsCatchUpPending() const { return m_bPending; }
+    // Bytes of the transcript not shown yet.
+    qsizetype Backlog() const { return m_strTranscript.size() - m_nShownBytes; }
 
     static constexpr int CATCH_UP_MS = 100;
+    static constexpr int SLICE_MS = 40;
+    // Beyond this backlog the pane is far behind (FarBehind(true)); below half of it again it
+    // is not (FarBehind(false)). The frame stops reading the socket meanwhile.
+    static constexpr qsizetype BACKLOG_MAX = 1024 * 1024;
 
+signals:
+    void FarBehind(bool bFarBehind);
+
+public:
     // The view takes the transcript commands before the frame does.
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
 
@@ -80,8 +93,17 @@ protected:
 private:
     void MakeReadOnly();
     void Rebuild();
-    void AppendFrom(qsizetype nFrom);
+    // Shows the transcript's bytes up to nTo (a line end, or the end of the transcript).
+    void AppendTo(qsizetype nTo);
+    // Where the next slice from the shown bytes on ends.
+    qsizetype NextSliceEnd() const;
+    // One slice of appends, then the next one on a later turn of the event loop.
+    void ShowSlices();
+    void UpdateBacklog();
     void Scroll(bool bScroll);
+    // The first visible line that the scroll rule asks for.
+    int RuleLine(bool bScroll) const;
+    void OnScrolled(int nValue);
     void UpdateTabStops();
     void OnFindNext(const QString& strFind, bool bMatchCase, bool bDown);
 
@@ -92,7 +114,12 @@ private:
     QElapsedTimer m_sinceUpdate;
     QTimer m_catchUpTimer;
     bool m_bPending = false;
-    bool m_bPendingScroll = false;
+    bool m_bPendingScroll = true;
+    bool m_bFarBehind = false;
+    // The user moved the view away from where the scroll rule put it.
+    bool m_bScrolledAway = false;
+    // The view's own changes of the scroll bar are not the user's.
+    bool m_bOwnScroll = false;
 
     CFindDialog* m_pFindDialog = nullptr;
     std::unique_ptr<QPrinter> m_pPrinter;
