@@ -32,6 +32,7 @@ usr/share/applications/$APP_ID.desktop
 usr/share/metainfo/$APP_ID.metainfo.xml
 usr/share/man/man1/wendrel.1.gz
 usr/share/man/man1/wendrel-query.1.gz
+usr/share/bash-completion/completions/wendrel-query
 LIST
     for size in 16 24 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"

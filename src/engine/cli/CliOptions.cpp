@@ -50,19 +50,30 @@ QString CliUsage() {
                "2 input refused or bad command line, 3 timed out.\n");
 }
 
+QList<QCommandLineOption> CliCommandLineOptions() {
+    return {
+        QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}),
+        QCommandLineOption(QStringLiteral("version")),
+        QCommandLineOption(QStringLiteral("raw")),
+        QCommandLineOption(QStringLiteral("no-follow")),
+        QCommandLineOption(QStringLiteral("server"), QString(), QStringLiteral("HOST")),
+        QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("TYPE")),
+        QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")),
+        QCommandLineOption(QStringLiteral("config"), QString(), QStringLiteral("FILE")),
+    };
+}
+
 bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString* pstrError) {
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
-    const QCommandLineOption raw(QStringLiteral("raw"));
-    const QCommandLineOption noFollow(QStringLiteral("no-follow"));
-    const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("HOST"));
-    const QCommandLineOption type(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), QString(),
-                                     QStringLiteral("SECONDS"));
-    const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
+    const QString help = QStringLiteral("help");
+    const QString version = QStringLiteral("version");
+    const QString raw = QStringLiteral("raw");
+    const QString noFollow = QStringLiteral("no-follow");
+    const QString server = QStringLiteral("server");
+    const QString type = QStringLiteral("type");
+    const QString timeout = QStringLiteral("timeout");
+    const QString config = QStringLiteral("config");
     QCommandLineParser parser;
-    if (!ParseCommandLine(&parser, {help, version, raw, noFollow, server, type, timeout, config},
-                          astrArgs, pstrError))
+    if (!ParseCommandLine(&parser, CliCommandLineOptions(), astrArgs, pstrError))
         return false;
 
     pOptions->bHelp = parser.isSet(help);

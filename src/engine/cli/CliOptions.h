@@ -9,6 +9,7 @@
 
 #include "platform/CommandIds.h"
 
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ struct CCliOptions {
     QString strConfigFile;
 };
 
+// The options, for the parser and for the shell completion made from them.
+QList<QCommandLineOption> CliCommandLineOptions();
 // False with a reason in pstrError when the command line is wrong.
 bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString* pstrError);
 QString CliUsage();
