@@ -26,10 +26,7 @@ struct SCliCase {
     bool bTerminal = false;
 };
 
-const QByteArray CONTROLS = QByteArray("nul\0inside\r\n", 12) + "\xff\xfe invalid \xc3\r\n"
-                                                                "\x1b[2J\x1b]0;title\x07\x9b"
-                                                                "31m \xc2\x9b"
-                                                                "0m\r\n";
+const QByteArray CONTROLS = hostile::ControlBytes();
 
 class MisbehavingServerCliTest : public ::testing::Test {
 protected:
@@ -149,10 +146,7 @@ TEST_F(MisbehavingServerCliTest, WhatArrivesIsWrittenAndWhatDoesNotEndTimesOut) 
 }
 
 TEST_F(MisbehavingServerCliTest, AnEndlessReplyRunsInFlatMemoryUntilTheTimeout) {
-    QByteArray line;
-    for (int i = 0; i < 15; ++i)
-        line.append("flood \xe2\x82\xac ");
-    line.append("\r\n");
+    const QByteArray line = hostile::FloodLine();
     const QStringList whois{"whois", "example", "--server", "127.0.0.1", "--timeout", "2"};
     // The yardstick: the same program with a reply of one line.
     long nOneLineKb = 0;

@@ -12,10 +12,14 @@ namespace {
 
 QByteArray FilterPieces(bool bRaw, bool bEscape, bool bUtf8, const QByteArray& input,
                         const std::vector<qsizetype>& vecCuts) {
+    // One buffer for every piece, as the command line writes them.
     COutputFilter filter(bRaw, bEscape, bUtf8);
     QByteArray out;
-    for (size_t i = 1; i < vecCuts.size(); ++i)
-        out += filter.Filter(input.constData() + vecCuts[i - 1], vecCuts[i] - vecCuts[i - 1]);
+    QByteArray piece;
+    for (size_t i = 1; i < vecCuts.size(); ++i) {
+        filter.FilterInto(input.constData() + vecCuts[i - 1], vecCuts[i] - vecCuts[i - 1], &piece);
+        out += piece;
+    }
     out += filter.Finish();
     return out;
 }

@@ -30,7 +30,7 @@ struct SServerCase {
     const char* pszName;
     EQueryKind eKind;
     CHostileServer::Script script;
-    // The transcript after the request header: exactly this, unless bPrefixOnly.
+    // The transcript after the request header (before a cancel line).
     QByteArray reply;
     bool bNeedsCancel = false; // the request does not end by itself
     const char* pszMessage = nullptr;
@@ -55,10 +55,7 @@ protected:
     }
 };
 
-const QByteArray CONTROLS = QByteArray("nul\0inside\r\n", 12) + "\xff\xfe invalid \xc3\r\n"
-                                                                "\x1b[2J\x1b]0;title\x07\x9b"
-                                                                "31m \xc2\x9b"
-                                                                "0m\r\n";
+const QByteArray CONTROLS = hostile::ControlBytes();
 
 TEST_F(MisbehavingServerTest, WhatArrivesIsShownAndWhatDoesNotEndCanBeCancelled) {
     const SServerCase aCases[] = {
@@ -141,10 +138,7 @@ TEST_F(MisbehavingServerTest, WhatArrivesIsShownAndWhatDoesNotEndCanBeCancelled)
 TEST_F(MisbehavingServerTest, AnEndlessReplyStopsAtTheTranscriptLimit) {
     AfxGetProfile().WriteProfileInt("Preferences", "TranscriptLimitMB", 2);
     m_pFrame = std::make_unique<CMainFrame>(&m_doc);
-    QByteArray line;
-    for (int i = 0; i < 15; ++i) // shorter than a reply line's 200 characters
-        line.append("flood \xe2\x82\xac ");
-    line.append("\r\n");
+    const QByteArray line = hostile::FloodLine();
     CHostileServer server({true, {{Step::Flood, line.repeated(64)}}});
     m_pFrame->OnClearWindow();
     const long nBeforeKb = ResidentKb();

@@ -57,3 +57,17 @@ void CHostileServer::Serve(Connection* pConn) {
     while (bOpen)
         bOpen = ReadSome(pConn);
 }
+
+QByteArray hostile::ControlBytes() {
+    return QByteArray("nul\0inside\r\n", 12) + "\xff\xfe invalid \xc3\r\n"
+                                               "\x1b[2J\x1b]0;title\x07\x9b"
+                                               "31m \xc2\x9b"
+                                               "0m\r\n";
+}
+
+QByteArray hostile::FloodLine() {
+    QByteArray line;
+    for (int i = 0; i < 15; ++i)
+        line.append("flood \xe2\x82\xac ");
+    return line.append("\r\n");
+}

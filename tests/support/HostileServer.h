@@ -48,3 +48,11 @@ private:
     Script m_script;
     std::atomic<qint64> m_nSent{0};
 };
+
+namespace hostile {
+// What a hostile reply carries: a NUL inside a line, invalid UTF-8, a cut-short sequence, CSI and
+// OSC sequences, C1 controls as a byte and UTF-8 encoded.
+QByteArray ControlBytes();
+// One line of a flood: 150 bytes with UTF-8 in them, shorter than a reply line.
+QByteArray FloodLine();
+} // namespace hostile
