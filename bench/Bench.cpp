@@ -2,6 +2,7 @@
 // its yardstick, and printed as a table. It asserts nothing.
 //
 //   wendrel_bench [--quick]         the whole table (--quick: fewer repetitions)
+//   wendrel_bench --startup         the start-up row alone
 //   wendrel_bench --window-memory N a child run: one N-line reply in a fresh window, prints the
 //                                   resident growth in KiB and the transcript's bytes
 
@@ -197,6 +198,12 @@ int main(int argc, char** argv) {
     if (astrArgs.size() == 3 && astrArgs[1] == QStringLiteral("--window-memory"))
         return WindowMemoryChild(astrArgs[2].toInt());
     const bool bQuick = astrArgs.contains(QStringLiteral("--quick"));
+    if (astrArgs.contains(QStringLiteral("--startup"))) {
+        const auto startup = CompareStartup(21);
+        std::printf("start-up %.1f ms, minimal window %.1f ms, ratio %.2f\n",
+                    startup.first * 1000, startup.second * 1000, startup.first / startup.second);
+        return 0;
+    }
 
     std::printf("The Wendrel/32 benchmark: %u cores; replies of N lines of 70 characters from a "
                 "loopback server\n",

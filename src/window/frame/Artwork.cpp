@@ -1,9 +1,14 @@
 #include "frame/Artwork.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStyle>
+#include <QStyleOption>
 #include <cmath>
 #include <functional>
 
@@ -404,11 +409,66 @@ QImage Render(int nPixels, const std::function<void(QPainter&)>& draw) {
     return image;
 }
 
-QIcon IconOf(const std::function<QImage(int)>& render) {
-    QIcon icon;
-    for (int nPixels : {ARTWORK_GRID, 2 * ARTWORK_GRID})
-        icon.addPixmap(QPixmap::fromImage(render(nPixels)));
-    return icon;
+// An icon drawn when it is first asked for, at the very size asked for, and kept: a start-up
+// draws only what its first frame shows.
+class CArtworkIconEngine : public QIconEngine {
+public:
+    CArtworkIconEngine(std::function<QImage(int)> render, QList<int> anSizes)
+        : m_render(std::move(render)), m_anSizes(std::move(anSizes)) {}
+
+    void paint(QPainter* pPainter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal dScale =
+            pPainter->device() != nullptr ? pPainter->device()->devicePixelRatioF() : qreal(1);
+        pPainter->drawPixmap(rect, pixmap(rect.size() * dScale, mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        Q_UNUSED(state);
+        const int nPixels = qMin(size.width(), size.height());
+        if (nPixels <= 0)
+            return {};
+        const qint64 nKey = static_cast<qint64>(nPixels) * 8 + static_cast<int>(mode);
+        const auto it = m_cache.constFind(nKey);
+        if (it != m_cache.constEnd())
+            return *it;
+        QPixmap image = QPixmap::fromImage(m_render(nPixels));
+        // Disabled and selected looks come from the style, as for any other icon.
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap styled = QApplication::style()->generatedIconPixmap(mode, image, &option);
+            if (!styled.isNull())
+                image = styled;
+        }
+        m_cache.insert(nKey, image);
+        return image;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int nPixels = qMin(size.width(), size.height());
+        return {nPixels, nPixels};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int nPixels : m_anSizes)
+            sizes.append(QSize(nPixels, nPixels));
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new CArtworkIconEngine(*this); }
+    QString key() const override { return QStringLiteral("wendrel-artwork"); }
+
+private:
+    std::function<QImage(int)> m_render;
+    QList<int> m_anSizes;
+    QHash<qint64, QPixmap> m_cache;
+};
+
+QIcon IconOf(std::function<QImage(int)> render,
+             QList<int> anSizes = {ARTWORK_GRID, 2 * ARTWORK_GRID}) {
+    return QIcon(new CArtworkIconEngine(std::move(render), std::move(anSizes)));
 }
 
 } // namespace
@@ -438,8 +498,5 @@ QIcon StopFrameIcon(int nFrame) {
 }
 
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (int nPixels : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(ProgramIconImage(nPixels)));
-    return icon;
+    return IconOf(ProgramIconImage, {16, 24, 32, 48, 64, 128, 256});
 }

@@ -16,7 +16,8 @@ QImage ToolbarImage(int nIndex, int nPixels = ARTWORK_GRID);
 QImage StopFrame(int nFrame, int nPixels = ARTWORK_GRID);
 QImage ProgramIconImage(int nPixels);
 
-// The same as icons, with renderings for ordinary and high-density screens.
+// The same as icons, each size drawn when it is first asked for (ordinary and high-density
+// screens alike) and then kept.
 QIcon ToolbarIcon(int nIndex);
 QIcon StopFrameIcon(int nFrame);
 QIcon ProgramIcon();
