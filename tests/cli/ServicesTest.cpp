@@ -112,7 +112,8 @@ TEST_F(ServicesTest, DnsWritesTheAnswerAndFailsWithOne) {
     EXPECT_EQ(Run({"dns", "localhost"}), CLI_DONE);
     // The result line has no line end in the transcript; the output still ends with one.
     EXPECT_TRUE(QRegularExpression("^\n\n<\\*>  Attempting DNS LOOKUP on localhost, .{24}\n\n"
-                                   "Host localhost has IP address 127\\.0\\.0\\.1\n$")
+                                   "Host localhost has IP address 127\\.0\\.0\\.1\n"
+                                   "(Host localhost has IPv6 address ::1\n)?$")
                     .match(QString::fromLatin1(Out()))
                     .hasMatch())
         << Out().toStdString();
@@ -204,8 +205,11 @@ TEST_F(QueryProgramServices, LooksUpANameOfThisMachine) {
     QProcess* pProcess = Start({"dns", "localhost"});
     ASSERT_TRUE(pProcess->waitForFinished(20000));
     EXPECT_EQ(pProcess->exitCode(), CLI_DONE);
-    EXPECT_TRUE(pProcess->readAllStandardOutput().endsWith(
-        "\n\nHost localhost has IP address 127.0.0.1\n"));
+    // Where the hosts file gives localhost ::1 as well, its line follows.
+    EXPECT_TRUE(QRegularExpression("\n\nHost localhost has IP address 127\\.0\\.0\\.1\n"
+                                   "(Host localhost has IPv6 address ::1\n)?$")
+                    .match(QString::fromLatin1(pProcess->readAllStandardOutput()))
+                    .hasMatch());
     EXPECT_FALSE(QFile::exists(m_config.filePath("wendrel/wendrel.ini")));
 }
 

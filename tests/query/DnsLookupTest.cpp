@@ -136,7 +136,8 @@ TEST_F(DnsLookupTest, ForwardLookupOfTheTextInTheBoxInUse) {
     // The result line has no line end of its own.
     EXPECT_TRUE(OutputMatches(
         QStringLiteral("^\r\n\r\n<\\*>  Attempting DNS LOOKUP on localhost, ") + STAMP +
-        QStringLiteral("\r\n\r\nHost localhost has IP address 127\\.0\\.0\\.1$")))
+        QStringLiteral("\r\n\r\nHost localhost has IP address 127\\.0\\.0\\.1"
+                       "(\r\nHost localhost has IPv6 address ::1)?$")))
         << Output().toStdString();
     EXPECT_TRUE(Enabled(ID_DNS_LOOKUP));
     EXPECT_TRUE(m_boxes.empty());
