@@ -1,5 +1,7 @@
 #include "support/SilentListener.h"
 
+#include "support/TcpTestServer.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -7,27 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-socklen_t MakeAddress(const char* pszAddress, int nPort, sockaddr_storage* pStorage) {
-    std::memset(pStorage, 0, sizeof *pStorage);
-    if (std::strchr(pszAddress, ':') != nullptr) {
-        auto* p = reinterpret_cast<sockaddr_in6*>(pStorage);
-        p->sin6_family = AF_INET6;
-        p->sin6_port = htons(static_cast<uint16_t>(nPort));
-        return ::inet_pton(AF_INET6, pszAddress, &p->sin6_addr) == 1 ? sizeof *p : 0;
-    }
-    auto* p = reinterpret_cast<sockaddr_in*>(pStorage);
-    p->sin_family = AF_INET;
-    p->sin_port = htons(static_cast<uint16_t>(nPort));
-    return ::inet_pton(AF_INET, pszAddress, &p->sin_addr) == 1 ? sizeof *p : 0;
-}
-
-} // namespace
-
 CSilentListener::CSilentListener(const char* pszAddress, int nPort) {
     sockaddr_storage addr{};
-    socklen_t nLen = MakeAddress(pszAddress, nPort, &addr);
+    socklen_t nLen = CTcpTestServer::SocketAddress(pszAddress, nPort, &addr);
     if (nLen == 0)
         return;
     m_nListenFd = ::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -39,8 +23,7 @@ CSilentListener::CSilentListener(const char* pszAddress, int nPort) {
     m_nFillerFd = ::socket(addr.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_nFillerFd < 0 || ::connect(m_nFillerFd, reinterpret_cast<sockaddr*>(&addr), nLen) != 0)
         return;
-    m_nPort = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
-                                               : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    m_nPort = CTcpTestServer::PortOf(addr);
 }
 
 CSilentListener::~CSilentListener() {

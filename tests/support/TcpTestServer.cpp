@@ -21,32 +21,36 @@ int CTcpTestServer::BindLoopback(int nFd, int nPort) {
     return ntohs(addr.sin_port);
 }
 
+socklen_t CTcpTestServer::SocketAddress(const char* pszAddress, int nPort,
+                                        sockaddr_storage* pStorage) {
+    std::memset(pStorage, 0, sizeof *pStorage);
+    if (std::strchr(pszAddress, ':') != nullptr) {
+        auto* pAddr = reinterpret_cast<sockaddr_in6*>(pStorage);
+        pAddr->sin6_family = AF_INET6;
+        pAddr->sin6_port = htons(static_cast<uint16_t>(nPort));
+        return ::inet_pton(AF_INET6, pszAddress, &pAddr->sin6_addr) == 1 ? sizeof *pAddr : 0;
+    }
+    auto* pAddr = reinterpret_cast<sockaddr_in*>(pStorage);
+    pAddr->sin_family = AF_INET;
+    pAddr->sin_port = htons(static_cast<uint16_t>(nPort));
+    return ::inet_pton(AF_INET, pszAddress, &pAddr->sin_addr) == 1 ? sizeof *pAddr : 0;
+}
+
+int CTcpTestServer::PortOf(const sockaddr_storage& storage) {
+    return ntohs(storage.ss_family == AF_INET6
+                     ? reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port
+                     : reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+}
+
 namespace {
 
 int BindAddress(int nFd, const char* pszAddress, int nPort) {
     sockaddr_storage storage{};
-    socklen_t nLen = 0;
-    if (std::strchr(pszAddress, ':') != nullptr) {
-        auto* pAddr = reinterpret_cast<sockaddr_in6*>(&storage);
-        pAddr->sin6_family = AF_INET6;
-        pAddr->sin6_port = htons(static_cast<uint16_t>(nPort));
-        if (::inet_pton(AF_INET6, pszAddress, &pAddr->sin6_addr) != 1)
-            return 0;
-        nLen = sizeof *pAddr;
-    } else {
-        auto* pAddr = reinterpret_cast<sockaddr_in*>(&storage);
-        pAddr->sin_family = AF_INET;
-        pAddr->sin_port = htons(static_cast<uint16_t>(nPort));
-        if (::inet_pton(AF_INET, pszAddress, &pAddr->sin_addr) != 1)
-            return 0;
-        nLen = sizeof *pAddr;
-    }
-    if (::bind(nFd, reinterpret_cast<sockaddr*>(&storage), nLen) != 0 ||
+    socklen_t nLen = CTcpTestServer::SocketAddress(pszAddress, nPort, &storage);
+    if (nLen == 0 || ::bind(nFd, reinterpret_cast<sockaddr*>(&storage), nLen) != 0 ||
         ::getsockname(nFd, reinterpret_cast<sockaddr*>(&storage), &nLen) != 0)
         return 0;
-    return ntohs(storage.ss_family == AF_INET6
-                     ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
-                     : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
+    return CTcpTestServer::PortOf(storage);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // Binds the socket to 127.0.0.1 on that port (0: one the system chooses); the port bound,
     // or 0 on failure.
     static int BindLoopback(int nFd, int nPort);
+    // The socket address of a textual IPv4 or IPv6 address and a port; its length, 0 when the
+    // text is no address.
+    static socklen_t SocketAddress(const char* pszAddress, int nPort, sockaddr_storage* pStorage);
+    static int PortOf(const sockaddr_storage& storage);
 
 protected:
     struct Connection {

@@ -216,30 +216,39 @@ bool CIcmpEchoSocket::Exchange(const sockaddr* pDest, socklen_t nDestLen, const 
     }
 }
 
-std::uint32_t CIcmpEchoSocket::SendEcho(std::uint32_t nDestNet, const void* pData,
-                                        std::uint16_t nSize, const IcmpEchoOptions* pOptions,
-                                        void* pReply, std::uint32_t nReplySize,
-                                        std::uint32_t nTimeoutMs) {
-    if (pReply == nullptr || nReplySize < sizeof(IcmpEchoReply) + nSize ||
-        (pData == nullptr && nSize != 0) || m_nFamily != AF_INET) {
+namespace {
+void SetSender(IcmpEchoReply* pRecord, const sockaddr_storage& from, std::uint8_t nTtl) {
+    pRecord->nAddress = reinterpret_cast<const sockaddr_in*>(&from)->sin_addr.s_addr;
+    pRecord->nTtl = nTtl;
+}
+void SetSender(Icmp6EchoReply* pRecord, const sockaddr_storage& from, std::uint8_t) {
+    std::memcpy(pRecord->aAddress, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr,
+                sizeof pRecord->aAddress);
+}
+} // namespace
+
+template <typename Record>
+std::uint32_t CIcmpEchoSocket::Echo(int nFamily, const sockaddr* pDest, socklen_t nDestLen,
+                                    const void* pData, std::uint16_t nSize,
+                                    const IcmpEchoOptions* pOptions, void* pReply,
+                                    std::uint32_t nReplySize, std::uint32_t nTimeoutMs) {
+    if (pReply == nullptr || nReplySize < sizeof(Record) + nSize ||
+        (pData == nullptr && nSize != 0) || m_nFamily != nFamily) {
         errno = EINVAL;
         return 0;
     }
-    sockaddr_in dest{};
-    dest.sin_family = AF_INET;
-    dest.sin_addr.s_addr = nDestNet;
     std::vector<unsigned char> datagram(MAX_DATAGRAM);
     std::size_t nLength = 0;
     std::size_t nOffset = 0;
     sockaddr_storage from{};
-    IcmpEchoReply record{};
-    if (!Exchange(reinterpret_cast<sockaddr*>(&dest), sizeof dest, pData, nSize, pOptions,
-                  nTimeoutMs, datagram.data(), &nLength, &nOffset, &from, &record.nRoundTripMs,
-                  &record.nTtl))
+    Record record{};
+    std::uint8_t nTtl = 0;
+    if (!Exchange(pDest, nDestLen, pData, nSize, pOptions, nTimeoutMs, datagram.data(), &nLength,
+                  &nOffset, &from, &record.nRoundTripMs, &nTtl))
         return 0;
     const std::size_t nEchoed = std::min<std::size_t>(nLength - nOffset - ICMP_HEADER, nSize);
     auto* pBytes = static_cast<unsigned char*>(pReply);
-    record.nAddress = reinterpret_cast<const sockaddr_in*>(&from)->sin_addr.s_addr;
+    SetSender(&record, from, nTtl);
     record.nStatus = ICMP_ECHO_SUCCESS;
     record.nDataSize = static_cast<std::uint16_t>(nEchoed);
     record.pData = pBytes + sizeof record;
@@ -248,36 +257,24 @@ std::uint32_t CIcmpEchoSocket::SendEcho(std::uint32_t nDestNet, const void* pDat
     return 1;
 }
 
+std::uint32_t CIcmpEchoSocket::SendEcho(std::uint32_t nDestNet, const void* pData,
+                                        std::uint16_t nSize, const IcmpEchoOptions* pOptions,
+                                        void* pReply, std::uint32_t nReplySize,
+                                        std::uint32_t nTimeoutMs) {
+    sockaddr_in dest{};
+    dest.sin_family = AF_INET;
+    dest.sin_addr.s_addr = nDestNet;
+    return Echo<IcmpEchoReply>(AF_INET, reinterpret_cast<sockaddr*>(&dest), sizeof dest, pData,
+                               nSize, pOptions, pReply, nReplySize, nTimeoutMs);
+}
+
 std::uint32_t CIcmpEchoSocket::SendEcho6(const in6_addr& destAddr, const void* pData,
                                          std::uint16_t nSize, const IcmpEchoOptions* pOptions,
                                          void* pReply, std::uint32_t nReplySize,
                                          std::uint32_t nTimeoutMs) {
-    if (pReply == nullptr || nReplySize < sizeof(Icmp6EchoReply) + nSize ||
-        (pData == nullptr && nSize != 0) || m_nFamily != AF_INET6) {
-        errno = EINVAL;
-        return 0;
-    }
     sockaddr_in6 dest{};
     dest.sin6_family = AF_INET6;
     dest.sin6_addr = destAddr;
-    std::vector<unsigned char> datagram(MAX_DATAGRAM);
-    std::size_t nLength = 0;
-    std::size_t nOffset = 0;
-    sockaddr_storage from{};
-    Icmp6EchoReply record{};
-    std::uint8_t nTtl = 0;
-    if (!Exchange(reinterpret_cast<sockaddr*>(&dest), sizeof dest, pData, nSize, pOptions,
-                  nTimeoutMs, datagram.data(), &nLength, &nOffset, &from, &record.nRoundTripMs,
-                  &nTtl))
-        return 0;
-    const std::size_t nEchoed = std::min<std::size_t>(nLength - nOffset - ICMP_HEADER, nSize);
-    auto* pBytes = static_cast<unsigned char*>(pReply);
-    std::memcpy(record.aAddress, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr,
-                sizeof record.aAddress);
-    record.nStatus = ICMP_ECHO_SUCCESS;
-    record.nDataSize = static_cast<std::uint16_t>(nEchoed);
-    record.pData = pBytes + sizeof record;
-    std::memcpy(pBytes, &record, sizeof record);
-    std::memcpy(pBytes + sizeof record, datagram.data() + nOffset + ICMP_HEADER, nEchoed);
-    return 1;
+    return Echo<Icmp6EchoReply>(AF_INET6, reinterpret_cast<sockaddr*>(&dest), sizeof dest, pData,
+                                nSize, pOptions, pReply, nReplySize, nTimeoutMs);
 }

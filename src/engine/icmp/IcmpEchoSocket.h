@@ -43,6 +43,12 @@ private:
                   unsigned char* pDatagram, std::size_t* pnLength, std::size_t* pnOffset,
                   sockaddr_storage* pFrom, std::uint32_t* pnRoundTripMs, std::uint8_t* pnTtl);
 
+    // Checks the arguments, exchanges the echo and stores the reply record and its data.
+    template <typename Record>
+    std::uint32_t Echo(int nFamily, const sockaddr* pDest, socklen_t nDestLen, const void* pData,
+                       std::uint16_t nSize, const IcmpEchoOptions* pOptions, void* pReply,
+                       std::uint32_t nReplySize, std::uint32_t nTimeoutMs);
+
     int m_nFd = -1;
     int m_nFamily = AF_INET;
     bool m_bRaw = false;

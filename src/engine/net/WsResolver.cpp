@@ -47,35 +47,41 @@ void CWsResolver::CreateWindow() {
     m_pWindow = pWindow;
 }
 
+CWsResolver::STask CWsResolver::Task(QObject* hWnd, UINT wMsg, char* pBuf, int nBufLen,
+                                     WsHostAnswer* pHostAnswer) {
+    STask task;
+    task.pWnd = hWnd;
+    task.nMsg = wMsg;
+    task.pBuf = pBuf;
+    task.nBufLen = nBufLen;
+    task.pHostAnswer = pHostAnswer;
+    return task;
+}
+
+std::function<CWsResolver::SAnswer()> CWsResolver::ReverseLookup(const WsAddress& addr) {
+    return [addr] {
+        SAnswer answer;
+        answer.nError = WsLookUpAddress(addr, &answer.host);
+        return answer;
+    };
+}
+
 HANDLE CWsResolver::LookupName(QObject* hWnd, UINT wMsg, const char* pszName, char* pBuf,
                                int nBufLen) {
     if (pszName == nullptr) {
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
-    STask task;
-    task.pWnd = hWnd;
-    task.nMsg = wMsg;
-    task.pBuf = pBuf;
-    task.nBufLen = nBufLen;
     const std::string strName(pszName);
-    return Start(task, [strName] { return LookUpName(strName); });
+    return Start(Task(hWnd, wMsg, pBuf, nBufLen, nullptr),
+                 [strName] { return LookUpName(strName); });
 }
 
 HANDLE CWsResolver::LookupAddress(QObject* hWnd, UINT wMsg, in_addr addr, char* pBuf, int nBufLen) {
-    STask task;
-    task.pWnd = hWnd;
-    task.nMsg = wMsg;
-    task.pBuf = pBuf;
-    task.nBufLen = nBufLen;
     WsAddress a;
     a.nFamily = AF_INET;
     a.v4 = addr;
-    return Start(task, [a] {
-        SAnswer answer;
-        answer.nError = WsLookUpAddress(a, &answer.host);
-        return answer;
-    });
+    return Start(Task(hWnd, wMsg, pBuf, nBufLen, nullptr), ReverseLookup(a));
 }
 
 HANDLE CWsResolver::LookupHost(QObject* hWnd, UINT wMsg, const char* pszName,
@@ -84,12 +90,8 @@ HANDLE CWsResolver::LookupHost(QObject* hWnd, UINT wMsg, const char* pszName,
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
-    STask task;
-    task.pWnd = hWnd;
-    task.nMsg = wMsg;
-    task.pHostAnswer = pAnswer;
     const std::string strName(pszName);
-    return Start(task, [strName] {
+    return Start(Task(hWnd, wMsg, nullptr, 0, pAnswer), [strName] {
         SAnswer answer;
         answer.nError = WsLookUpHost(strName.c_str(), &answer.host);
         return answer;
@@ -102,15 +104,7 @@ HANDLE CWsResolver::LookupHostAddress(QObject* hWnd, UINT wMsg, const WsAddress&
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
-    STask task;
-    task.pWnd = hWnd;
-    task.nMsg = wMsg;
-    task.pHostAnswer = pAnswer;
-    return Start(task, [addr] {
-        SAnswer answer;
-        answer.nError = WsLookUpAddress(addr, &answer.host);
-        return answer;
-    });
+    return Start(Task(hWnd, wMsg, nullptr, 0, pAnswer), ReverseLookup(addr));
 }
 
 HANDLE CWsResolver::Start(const STask& task, std::function<SAnswer()> lookUp) {

@@ -47,6 +47,8 @@ private:
     };
 
     CWsResolver() = default;
+    static STask Task(QObject* hWnd, UINT wMsg, char* pBuf, int nBufLen, WsHostAnswer* pHostAnswer);
+    static std::function<SAnswer()> ReverseLookup(const WsAddress& addr);
     HANDLE Start(const STask& task, std::function<SAnswer()> lookUp);
     void CreateWindow();
     void Work(std::uint64_t nTask, const std::function<SAnswer()>& lookUp);
