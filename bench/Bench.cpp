@@ -3,6 +3,7 @@
 //
 //   wendrel_bench [--quick]         the whole table (--quick: fewer repetitions)
 //   wendrel_bench --startup         the start-up row alone
+//   wendrel_bench --connect         the row of a late name lookup alone, five times
 //   wendrel_bench --window-memory N a child run: one N-line reply in a fresh window, prints the
 //                                   resident growth in KiB and the transcript's bytes
 
@@ -204,6 +205,17 @@ int main(int argc, char** argv) {
                     startup.first * 1000, startup.second * 1000, startup.first / startup.second);
         return 0;
     }
+    if (astrArgs.contains(QStringLiteral("--connect"))) {
+        CReplyServer server(MakeReply(1000), 0);
+        CWendrelDoc doc;
+        auto pFrame = MakeFrame(&doc);
+        for (int i = 0; i < 5; ++i) {
+            const SConnectRun run = ConnectLate(pFrame.get(), server, 500.0);
+            std::printf("connect %s: worst gap %.1f ms, idle loop's %.1f ms\n",
+                        run.bConnected ? "done" : "failed", run.dWorstGapMs, run.dIdleGapMs);
+        }
+        return 0;
+    }
 
     std::printf("The Wendrel/32 benchmark: %u cores; replies of N lines of 70 characters from a "
                 "loopback server\n",
@@ -280,6 +292,16 @@ int main(int argc, char** argv) {
         }
         memory.astrCell[0] = "-";
         rows.push_back(memory);
+
+        // The old blocking lookup held the window for as long as the resolver took.
+        const SConnectRun late = ConnectLate(pFrame.get(), *servers[10000], 500.0);
+        rows.push_back({"window: worst event-loop stall while the server name resolves 500 ms "
+                        "late and its first address refuses / the idle loop's",
+                        {late.bConnected ? Format("%.0f ms", late.dWorstGapMs) +
+                                               Format(" / %.0f ms", late.dIdleGapMs)
+                                         : "no reply"},
+                        "<= 100 ms",
+                        false});
 
         const auto startup = CompareStartup(bQuick ? 7 : 21);
         rows.push_back(

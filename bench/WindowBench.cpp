@@ -3,6 +3,7 @@
 #include "BenchProcess.h"
 #include "ReplyServer.h"
 
+#include "frame/InputBar.h"
 #include "frame/MainFrame.h"
 #include "net/WsTestSeam.h"
 #include "platform/CommandIds.h"
@@ -10,6 +11,7 @@
 #include "view/TranscriptDecoder.h"
 #include "view/WendrelView.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -174,5 +176,35 @@ SCancelRun CancelReply(CMainFrame* pFrame, const CReplyServer& server, double dD
         pFrame->TranscriptText().endsWith(QueryTypeOf(EQueryKind::Finger).pszCancelLine);
     // A reply that ended before the press leaves nothing to cancel.
     WaitUntil([&] { return !pFrame->IsSocketBusy() && !pView->IsCatchUpPending(); }, 60);
+    return run;
+}
+
+SConnectRun ConnectLate(CMainFrame* pFrame, const CReplyServer& server, double dLateMs) {
+    SConnectRun run;
+    const double dStart = MonotonicSeconds();
+    {
+        CLoopWatch idle;
+        WaitUntil([&] { return MonotonicSeconds() - dStart > dLateMs / 1000.0 + 0.05; }, 10);
+        run.dIdleGapMs = idle.m_dWorst;
+    }
+    // 127.0.0.2 has no server on the port, so its attempt is refused and the next one taken.
+    wstest::MapHostAddresses("late.bench", {"127.0.0.2", "127.0.0.1"});
+    wstest::HoldLookups(true);
+    std::thread release([dLateMs] {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(dLateMs));
+        wstest::HoldLookups(false);
+    });
+    pFrame->InputBar()->Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("late.bench"));
+    CLoopWatch busy;
+    StartQuery(pFrame, server);
+    run.bConnected = WaitUntil(
+        [&] {
+            return !pFrame->IsSocketBusy() &&
+                   pFrame->TranscriptText().endsWith(server.Reply().right(20));
+        },
+        10 + dLateMs / 1000.0);
+    run.dWorstGapMs = busy.m_dWorst;
+    release.join();
+    pFrame->InputBar()->Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
     return run;
 }

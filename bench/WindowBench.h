@@ -28,5 +28,14 @@ struct SCancelRun {
 
 // Runs the query once against pServer (its port mapped as "finger").
 SStreamRun StreamReply(CMainFrame* pFrame, const CReplyServer& server, bool bShowOnce);
+struct SConnectRun {
+    bool bConnected = false; // the reply arrived
+    double dWorstGapMs = 0;  // the longest the event loop did not turn meanwhile
+    double dIdleGapMs = 0;   // the same loop's longest gap while idle as long (the yardstick)
+};
+// A Finger query to a name whose lookup answers dLateMs late, with a first address that refuses;
+// the event loop is watched from the command to the reply.
+SConnectRun ConnectLate(CMainFrame* pFrame, const CReplyServer& server, double dLateMs);
+
 // Runs the query and presses Cancel dDelayMs after the command.
 SCancelRun CancelReply(CMainFrame* pFrame, const CReplyServer& server, double dDelayMs);
