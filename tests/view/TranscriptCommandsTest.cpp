@@ -8,11 +8,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,9 +161,67 @@ TEST_F(TranscriptCommandsTest, FindDialogIsModelessAndSaysWhenThereIsNoMore) {
     EXPECT_TRUE(pDlg->isVisible());
 }
 
+TEST_F(TranscriptCommandsTest, AStylePickedInTheFontDialogComesBackAsPicked) {
+    // The families of this machine: DejaVu Sans Mono lists "Oblique" first and has no
+    // "Regular", so picking it would start on its first style.
+    const QString strFamily = QStringLiteral("DejaVu Sans Mono");
+    if (!QFontDatabase::families().contains(strFamily))
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    struct Case {
+        const char* pszPicked; // a style clicked after the family, or nullptr
+        const char* pszShown;
+        bool bItalic;
+        int nWeight;
+    };
+    const Case cases[] = {
+        {nullptr, "Book", false, 400},
+        {"Oblique", "Oblique", true, 400},
+        {"Bold", "Bold", false, 700},
+        {"Bold Oblique", "Bold Oblique", true, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszPicked != nullptr ? c.pszPicked : "family only");
+        {
+            // From a font of another family, upright and of normal weight.
+            CDialogAnswer other([](QDialog* pDialog) {
+                qobject_cast<QFontDialog*>(pDialog)->setCurrentFont(QFont("DejaVu Serif", 11));
+                return int(QDialog::Accepted);
+            });
+            Command(ID_CHOOSE_FONT);
+            ASSERT_EQ(QFontInfo(m_view.font()).family(), QStringLiteral("DejaVu Serif"));
+        }
+        CDialogAnswer answer([&](QDialog* pDialog) {
+            // As a user clicks: the family in the first list, then perhaps a style.
+            const QList<QListView*> lists = pDialog->findChildren<QListView*>();
+            EXPECT_GE(lists.size(), 2);
+            if (lists.size() < 2)
+                return int(QDialog::Rejected);
+            auto pick = [](QListView* pList, const QString& strText) {
+                auto* pModel = qobject_cast<QStringListModel*>(pList->model());
+                const int nRow = pModel != nullptr ? pModel->stringList().indexOf(strText) : -1;
+                EXPECT_GE(nRow, 0) << strText.toStdString();
+                if (nRow >= 0)
+                    pList->setCurrentIndex(pModel->index(nRow));
+            };
+            pick(lists[0], strFamily);
+            if (c.pszPicked != nullptr)
+                pick(lists[1], QString::fromLatin1(c.pszPicked));
+            return int(QDialog::Accepted);
+        });
+        Command(ID_CHOOSE_FONT);
+        ASSERT_EQ(answer.m_nDialogs, 1);
+        const QFontInfo shown(m_view.font());
+        EXPECT_EQ(shown.family(), strFamily);
+        EXPECT_EQ(shown.styleName(), QString::fromLatin1(c.pszShown));
+        EXPECT_EQ(m_view.font().italic(), c.bItalic);
+        EXPECT_EQ(m_view.m_lfFont.lfItalic, c.bItalic ? 1 : 0);
+        EXPECT_EQ(m_view.m_lfFont.lfWeight, c.nWeight);
+    }
+}
+
 TEST_F(TranscriptCommandsTest, FontDialogStartsOnTheCurrentFontAndChangesOnlyOnOk) {
     const QFont before = m_view.font();
-    EXPECT_EQ(before.family(), "Courier New");
+    EXPECT_EQ(FaceName(m_view.m_lfFont), "Courier New");
     QFont chosen("DejaVu Serif");
     chosen.setPointSize(15);
     chosen.setBold(true);

@@ -6,6 +6,7 @@
 #include "view/TranscriptDecoder.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QScrollBar>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@ TEST(WendrelView, StartsWithTheQuickTipsReadOnly) {
     EXPECT_EQ(view.m_lfFont.lfHeight, 14);
     EXPECT_EQ(view.m_lfFont.lfWeight, 0);
     EXPECT_EQ(FaceName(view.m_lfFont), "Courier New");
-    EXPECT_EQ(view.font().family(), "Courier New");
+    // Shown in it where it is installed, else in the system's fixed-pitch font, not in whatever
+    // the system would put in its place.
+    EXPECT_EQ(view.font().family(), InstalledFamily(QStringLiteral("Courier New")));
+    EXPECT_TRUE(QFontInfo(view.font()).fixedPitch());
     EXPECT_LE(QFontMetrics(view.font()).height(), 15);
     EXPECT_FALSE(view.font().italic());
     EXPECT_EQ(std::strlen(STARTUP_TEXT), 305u);

@@ -1,7 +1,9 @@
 #include "view/LogFont.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QStringList>
 #include <algorithm>
 
 namespace {
@@ -60,11 +62,23 @@ void SetFaceName(LOGFONT* plf, const QString& strFace) {
         plf->lfFaceName[i] = strFace.at(i).unicode();
 }
 
+QString InstalledFamily(const QString& strFace) {
+    if (strFace.isEmpty())
+        return {};
+    for (const QString& strFamily : QFontDatabase::families()) {
+        if (strFamily.compare(strFace, Qt::CaseInsensitive) == 0)
+            return strFamily;
+    }
+    // What the system would otherwise put in its place is any font at all, often a thin one: the
+    // system's own fixed-pitch font suits a transcript better.
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+}
+
 QFont FontFromLogFont(const LOGFONT& lf) {
     QFont font;
-    const QString strFace = FaceName(lf);
-    if (!strFace.isEmpty())
-        font.setFamily(strFace);
+    const QString strFamily = InstalledFamily(FaceName(lf));
+    if (!strFamily.isEmpty())
+        font.setFamily(strFamily);
     font.setStyleHint(StyleHintOf(lf.lfPitchAndFamily));
     font.setFixedPitch((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH);
     font.setWeight(lf.lfWeight == 0 ? QFont::Normal

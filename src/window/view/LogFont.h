@@ -49,8 +49,12 @@ QString FaceName(const LOGFONT& lf);
 // them with NUL.
 void SetFaceName(LOGFONT* plf, const QString& strFace);
 
+// The installed family of that name (its own spelling), or the system's fixed-pitch family when
+// none is installed; empty for an empty name.
+QString InstalledFamily(const QString& strFace);
 // A negative lfHeight is the character height in pixels, a positive one the cell height
 // (character plus internal leading); either is bounded by MAX_FONT_PIXELS. lfWeight 0 is normal.
+// A face that is not installed gives the system's fixed-pitch font; the description keeps it.
 QFont FontFromLogFont(const LOGFONT& lf);
 // The description of a font as shown at nDpiY dots per inch: lfHeight is minus its pixel height.
 LOGFONT LogFontFromFont(const QFont& font, int nDpiY);

@@ -5,6 +5,7 @@
 #include "store/ProfileKeys.h"
 #include "ui/ModalDialog.h"
 #include "view/FindDialog.h"
+#include "view/FontDialogStyle.h"
 #include "view/PrintPlainText.h"
 #include "view/ProfileFont.h"
 #include "view/TextFile.h"
@@ -185,6 +186,7 @@ void CWendrelView::OnChooseFont() {
         start.setPointSizeF(start.pixelSize() * 72.0 / logicalDpiY());
     QFontDialog dlg(start, this);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
+    KeepStyleAcrossFamilies(&dlg);
     // No effects: underline and strike-out are not offered, they stay as they were.
     for (QCheckBox* pEffect : dlg.findChildren<QCheckBox*>()) {
         if (auto* pGroup = qobject_cast<QGroupBox*>(pEffect->parentWidget()))
