@@ -5,6 +5,7 @@
 #include "settings/TestProfile.h"
 #include "view/WendrelView.h"
 
+#include <QFontInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -89,6 +90,27 @@ TEST_F(PrintTest, PrintsTheTranscriptText) {
         << astrLines[6].toStdString();
     // No header, footer or page number of the program's own.
     EXPECT_EQ(strText.count('\f'), 1);
+}
+
+TEST_F(PrintTest, TabsStopOnTheEightColumnGridOnPaper) {
+    // The font whose average width is not its advance (see the screen's test).
+    QFont fixed(QStringLiteral("Nimbus Mono PS"));
+    fixed.setPixelSize(14);
+    if (!QFontInfo(fixed).fixedPitch() ||
+        !QFontInfo(fixed).family().startsWith(QStringLiteral("Nimbus Mono PS")))
+        GTEST_SKIP() << "Nimbus Mono PS is not installed";
+    m_view.setFont(fixed);
+    m_view.m_strTranscript = "12345678\tZ\r\n1\t\tZ\r\n0123456789abcdefghijklmnZ\r\n";
+    m_view.ShowTranscript(false);
+    const QString strText = PrintToPdf("tabs.pdf");
+    const QStringList astrLines = strText.split(QLatin1Char(0x0a));
+    QList<int> anColumns;
+    for (const QString& strLine : astrLines) {
+        if (strLine.contains('Z'))
+            anColumns.append(static_cast<int>(strLine.indexOf('Z') -
+                                              strLine.indexOf(QRegularExpression("\\S"))));
+    }
+    EXPECT_EQ(anColumns, (QList<int>{16, 16, 24})) << strText.toStdString();
 }
 
 TEST_F(PrintTest, LongTranscriptRunsOverSeveralPagesInOrder) {

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,12 +92,38 @@ TEST_F(TranscriptCommandsTest, TypingChangesNothing) {
     EXPECT_EQ(m_view.m_strTranscript, "read only\r\n");
 }
 
-TEST_F(TranscriptCommandsTest, TabStopsEveryEightAverageCharacters) {
-    EXPECT_DOUBLE_EQ(m_view.tabStopDistance(), 8 * QFontMetricsF(m_view.font()).averageCharWidth());
-    QFont bigger = m_view.font();
-    bigger.setPixelSize(40);
-    m_view.setFont(bigger);
-    EXPECT_DOUBLE_EQ(m_view.tabStopDistance(), 8 * QFontMetricsF(bigger).averageCharWidth());
+TEST_F(TranscriptCommandsTest, TabsStopOnTheEightColumnGridOfAFixedPitchFont) {
+    // Nimbus Mono PS (the system's Courier) has an average width of 8 pixels at this size and
+    // an advance of 8.39: stops of eight average widths drift off the grid.
+    const struct {
+        const char* pszFamily;
+        int nPixels;
+    } fonts[] = {{"Nimbus Mono PS", 14}, {"DejaVu Sans Mono", 13}, {"DejaVu Sans Mono", 40}};
+    m_view.m_strTranscript = "\tZ\r\n1234567\tZ\r\n12345678\tZ\r\n123456789012345\tZ\r\n"
+                             "12345678\t\tZ\r\n"
+                             "01234567890123456789012345678901Z\r\n";
+    m_view.ShowTranscript(false);
+    // Where Z stands in each line, and the column it should stand at.
+    const int anColumns[] = {8, 8, 16, 16, 24};
+    for (const auto& font : fonts) {
+        if (!QFontDatabase::families().join('\n').contains(QString::fromLatin1(font.pszFamily)))
+            continue;
+        SCOPED_TRACE(testing::Message() << font.pszFamily << " " << font.nPixels);
+        QFont fixed(QString::fromLatin1(font.pszFamily));
+        fixed.setPixelSize(font.nPixels);
+        m_view.setFont(fixed);
+        ASSERT_TRUE(QFontInfo(m_view.font()).fixedPitch());
+        const QTextBlock ruler = m_view.document()->findBlockByNumber(5);
+        auto xOf = [this](const QTextBlock& block, int nIndex) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + nIndex);
+            return m_view.cursorRect(cursor).x();
+        };
+        for (int i = 0; i < 5; ++i) {
+            const QTextBlock block = m_view.document()->findBlockByNumber(i);
+            EXPECT_EQ(xOf(block, block.text().indexOf('Z')), xOf(ruler, anColumns[i])) << i;
+        }
+    }
 }
 
 TEST_F(TranscriptCommandsTest, FindSearchesFromTheSelectionEitherWay) {

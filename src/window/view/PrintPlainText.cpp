@@ -1,21 +1,22 @@
 #include "view/PrintPlainText.h"
 
+#include "view/TabStops.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QStringList>
 #include <QTextLayout>
 
-bool PrintPlainText(QPrinter* pPrinter, const QString& strText, const QFont& font,
-                    int nTabStopChars) {
+bool PrintPlainText(QPrinter* pPrinter, const QString& strText, const QFont& font) {
     QPainter painter;
     if (!painter.begin(pPrinter))
         return false;
     painter.setFont(font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Tab stops are given at the screen's resolution and scaled to the printer's.
-    option.setTabStopDistance(nTabStopChars * QFontMetricsF(font).averageCharWidth());
+    // Tab stops are given at the screen's resolution; the layout scales them to the printer's.
+    option.setTabStopDistance(TabStopDistance(font));
     const QSizeF sizePage = pPrinter->pageLayout().paintRectPixels(pPrinter->resolution()).size();
 
     // Line by line, each page from its own top: a text of any length keeps every coordinate

@@ -8,5 +8,4 @@
 class QPrinter;
 
 // Lines end with '\n'. False when the printer cannot be opened.
-bool PrintPlainText(QPrinter* pPrinter, const QString& strText, const QFont& font,
-                    int nTabStopChars);
+bool PrintPlainText(QPrinter* pPrinter, const QString& strText, const QFont& font);

@@ -8,6 +8,7 @@
 #include "view/FontDialogStyle.h"
 #include "view/PrintPlainText.h"
 #include "view/ProfileFont.h"
+#include "view/TabStops.h"
 #include "view/TextFile.h"
 #include "view/TranscriptDecoder.h"
 
@@ -42,9 +43,6 @@ const char* const STARTUP_TEXT =
 const char* const FONT_SECTION = profile_keys::FONT_SECTION;
 
 namespace {
-// Tab characters advance to every eighth average character.
-constexpr int TAB_STOP_CHARS = 8;
-
 const CmdMapEntry<CWendrelView> VIEW_COMMANDS[] = {
     ON_COMMAND_ENTRY(ID_EDIT_COPY, CWendrelView, OnEditCopy),
     ON_COMMAND_ENTRY(ID_EDIT_SELECT_ALL, CWendrelView, OnEditSelectAll),
@@ -93,7 +91,7 @@ void CWendrelView::SaveFontSettings() {
 }
 
 void CWendrelView::UpdateTabStops() {
-    setTabStopDistance(TAB_STOP_CHARS * QFontMetricsF(font()).averageCharWidth());
+    setTabStopDistance(TabStopDistance(font()));
 }
 
 void CWendrelView::changeEvent(QEvent* pEvent) {
@@ -229,7 +227,10 @@ void CWendrelView::OnSaveAsText() {
 QPrinter* CWendrelView::Printer() {
     if (!m_pPrinter) {
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_pPrinter->setDocName(QString::fromLatin1(PRODUCT_TITLE));
+        // The print dialog makes its proposed output file from the document's name, in the
+        // user's home: a '/' in it would name a folder that does not exist.
+        m_pPrinter->setDocName(
+            QString::fromLatin1(PRODUCT_TITLE).replace(QLatin1Char('/'), QLatin1Char('-')));
     }
     return m_pPrinter.get();
 }
@@ -245,7 +246,7 @@ bool CWendrelView::PrintTranscript(QPrinter* pPrinter) {
     QFont printFont = font();
     if (printFont.pixelSize() > 0)
         printFont.setPointSizeF(printFont.pixelSize() * 72.0 / logicalDpiY());
-    return PrintPlainText(pPrinter, strText, printFont, TAB_STOP_CHARS);
+    return PrintPlainText(pPrinter, strText, printFont);
 }
 
 void CWendrelView::OnFilePrint() {
