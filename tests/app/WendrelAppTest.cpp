@@ -2,13 +2,16 @@
 // message loop ended by the close; the dialogs showing the start-up record.
 
 #include "app/WendrelApp.h"
+#include "frame/InputBar.h"
 #include "frame/MainFrame.h"
 #include "frame/WinSockInfoDlg.h"
 #include "net/WsTestSeam.h"
 #include "settings/TestProfile.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -128,6 +131,35 @@ TEST_F(WendrelAppRunTest, DialogsShowWhatTheStartupReported) {
     EXPECT_EQ(astrSeen, (QStringList{QStringLiteral("The Wendrel/32 : WinSock.DLL Information"),
                                      QStringLiteral("About The Wendrel/32")}));
     app.ExitInstance();
+}
+
+TEST_F(WendrelAppRunTest, TheFileConfigNamesIsReadAtStartAndWrittenBySaveOptions) {
+    struct PathReset {
+        ~PathReset() { AfxSetProfilePath(QString()); }
+    } reset;
+    QTemporaryDir dir;
+    const QString strNamed = dir.filePath("elsewhere/named.ini");
+    QDir().mkpath(dir.filePath("elsewhere"));
+    QFile file(strNamed);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Hosts]\nEntries=1\n0=named.example\n");
+    file.close();
+    ASSERT_TRUE(testprofile::Write("[Hosts]\nEntries=1\n0=usual.example\n"));
+
+    AfxSetProfilePath(strNamed);
+    {
+        CWendrelApp app(m_argc, m_argv);
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.MainFrame()->InputBar()->Combo(IDC_FINGER_SERVER)->currentText(),
+                  QStringLiteral("named.example"));
+        app.MainFrame()->OnCommand(ID_SAVE_OPTIONS);
+        app.ExitInstance();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("[Preferences]")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("0=named.example")) << saved.toStdString();
+    EXPECT_EQ(testprofile::Read(), QByteArray("[Hosts]\nEntries=1\n0=usual.example\n"));
 }
 
 } // namespace

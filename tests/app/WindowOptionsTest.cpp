@@ -1,15 +1,9 @@
-// The window program's command line: help and version without a display, the settings file
-// --config names read at start and written by Save Options, wrong command lines refused.
+// The window program's command line: help and version without a display, wrong command lines
+// refused.
 
 #include "app/WindowOptions.h"
-#include "app/WendrelApp.h"
-#include "frame/InputBar.h"
-#include "frame/MainFrame.h"
-#include "settings/TestProfile.h"
 #include "support/ProgramRun.h"
 
-#include <QComboBox>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,44 +70,6 @@ TEST(WindowProgram, AWrongCommandLineExitsWithTwo) {
     EXPECT_EQ(result.nExitCode, 2);
     EXPECT_TRUE(result.err.contains("wendrel: unknown option --bogus\nusage: wendrel"))
         << result.err.toStdString();
-}
-
-class WindowConfigTest : public ::testing::Test {
-protected:
-    void SetUp() override { testprofile::Remove(); }
-    void TearDown() override {
-        AfxSetProfilePath(QString());
-        testprofile::Remove();
-    }
-    int m_argc = 1;
-    char m_szName[8] = "wendrel";
-    char* m_argv[2] = {m_szName, nullptr};
-};
-
-TEST_F(WindowConfigTest, TheNamedFileIsReadAtStartAndWrittenBySaveOptions) {
-    QTemporaryDir dir;
-    const QString strNamed = dir.filePath("elsewhere/named.ini");
-    QDir().mkpath(dir.filePath("elsewhere"));
-    QFile file(strNamed);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Hosts]\nEntries=1\n0=named.example\n");
-    file.close();
-    ASSERT_TRUE(testprofile::Write("[Hosts]\nEntries=1\n0=usual.example\n"));
-
-    AfxSetProfilePath(strNamed);
-    {
-        CWendrelApp app(m_argc, m_argv);
-        ASSERT_TRUE(app.InitInstance());
-        EXPECT_EQ(app.MainFrame()->InputBar()->Combo(IDC_FINGER_SERVER)->currentText(),
-                  QStringLiteral("named.example"));
-        app.MainFrame()->OnCommand(ID_SAVE_OPTIONS);
-        app.ExitInstance();
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray saved = file.readAll();
-    EXPECT_TRUE(saved.contains("[Preferences]")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("0=named.example")) << saved.toStdString();
-    EXPECT_EQ(testprofile::Read(), QByteArray("[Hosts]\nEntries=1\n0=usual.example\n"));
 }
 
 } // namespace
