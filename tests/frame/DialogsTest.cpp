@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <cstring>
 
@@ -129,6 +130,38 @@ TEST_F(DialogsTest, AboutBoxShowsIconTitleAndDescription) {
                                              "Windows 95  & Windows NT (Win32s compatible)"));
     EXPECT_TRUE(bIcon);
     EXPECT_TRUE(bInside);
+}
+
+TEST_F(DialogsTest, AboutBoxStaysOnTheScreenWhereverTheWindowIs) {
+    ShowFrame();
+    const QRect rcScreen = m_pFrame->screen()->availableGeometry();
+    const QSize sizeFrame = m_pFrame->frameGeometry().size();
+    const struct {
+        const char* pszWhere;
+        QPoint ptFrame;
+    } cases[] = {
+        {"inside", rcScreen.topLeft() + QPoint(20, 20)},
+        {"off the left and top", rcScreen.topLeft() - QPoint(sizeFrame.width() - 40, 300)},
+        {"off the right", QPoint(rcScreen.right() - 40, rcScreen.top() + 50)},
+        {"off the bottom", QPoint(rcScreen.left() + 10, rcScreen.bottom() - 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhere);
+        m_pFrame->move(c.ptFrame);
+        QRect rcAbout;
+        CDialogAnswer answer([&rcAbout](QDialog* pDialog) {
+            rcAbout = pDialog->frameGeometry();
+            return int(QDialog::Accepted);
+        });
+        m_pFrame->OnCommand(ID_APP_ABOUT);
+        ASSERT_EQ(answer.m_nDialogs, 1);
+        EXPECT_TRUE(rcScreen.contains(rcAbout)) << rcAbout.x() << "," << rcAbout.y();
+        // Where the screen allows, it stands centred over the window (its own frame, which it
+        // has only once shown, counted as the window's).
+        const QRect rcFrame = m_pFrame->frameGeometry();
+        if (rcScreen.contains(rcFrame))
+            EXPECT_LE((rcAbout.center() - rcFrame.center()).manhattanLength(), 10);
+    }
 }
 
 TEST_F(DialogsTest, QueriesRunOnWhileADialogIsOpen) {

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "ui/DialogUnits.h"
 #include "ui/ModalDialog.h"
+#include "ui/ScreenPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,11 +71,9 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent) {
 }
 
 void CAboutDlg::OnInitDialog() {
-    // Centred over the window that opened it.
-    if (QWidget* pOwner = parentWidget()) {
-        const QRect rcOwner = pOwner->window()->frameGeometry();
-        move(rcOwner.center() - QPoint(width() / 2, height() / 2));
-    }
+    // Centred over the window that opened it, as far as the screen allows.
+    if (QWidget* pOwner = parentWidget())
+        CentreOverOwnerOnScreen(this, pOwner);
     findChild<QPushButton*>(QString::number(IDOK))->setFocus();
 }
 
