@@ -159,8 +159,9 @@ TEST_F(DialogsTest, AboutBoxStaysOnTheScreenWhereverTheWindowIs) {
         // Where the screen allows, it stands centred over the window (its own frame, which it
         // has only once shown, counted as the window's).
         const QRect rcFrame = m_pFrame->frameGeometry();
-        if (rcScreen.contains(rcFrame))
+        if (rcScreen.contains(rcFrame)) {
             EXPECT_LE((rcAbout.center() - rcFrame.center()).manhattanLength(), 10);
+        }
     }
 }
 
