@@ -53,6 +53,10 @@ TEST(WhoisReferralLineTest, LinesThatNameAServerAndLinesThatDoNot) {
             EXPECT_EQ(server.nPort, c.nPort);
         }
     }
+    // A server is the same whatever its case, and an IPv6 address with or without brackets.
+    EXPECT_EQ(WhoisServerKey("WHOIS.Example.NET", 43), WhoisServerKey("whois.example.net", 43));
+    EXPECT_EQ(WhoisServerKey("[2001:DB8::43]", 43), WhoisServerKey("2001:db8::43", 43));
+    EXPECT_NE(WhoisServerKey("whois.example.net", 43), WhoisServerKey("whois.example.net", 4343));
 }
 
 // Servers on 127.0.0.N, all on the port of the first; the Whois port goes there.

@@ -93,5 +93,8 @@ bool FindWhoisReferral(const QByteArray& line, WhoisServer* pServer) {
 }
 
 QByteArray WhoisServerKey(const QByteArray& host, int nPort) {
-    return host.toLower() + ':' + QByteArray::number(nPort);
+    // "[::1]" in a server box is the "::1" of a referral.
+    const QByteArray bare =
+        host.startsWith('[') && host.endsWith(']') ? host.mid(1, host.size() - 2) : host;
+    return bare.toLower() + ' ' + QByteArray::number(nPort);
 }

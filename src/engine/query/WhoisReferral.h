@@ -15,5 +15,6 @@ struct WhoisServer {
 
 // True with the server when the line names one.
 bool FindWhoisReferral(const QByteArray& line, WhoisServer* pServer);
-// How a server is told apart within one chain: its name in lower case and its port.
+// How a server is told apart within one chain: its name (or address, without brackets) in lower
+// case and its port.
 QByteArray WhoisServerKey(const QByteArray& host, int nPort);
