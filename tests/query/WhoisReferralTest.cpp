@@ -48,6 +48,10 @@ TEST(WhoisReferralLineTest, LinesThatNameAServerAndLinesThatDoNot) {
         WhoisServer server;
         const bool bFound = FindWhoisReferral(c.pszLine, &server);
         EXPECT_EQ(bFound, c.pszHost != nullptr);
+        // The quick look never passes over a line that names a server.
+        if (bFound) {
+            EXPECT_TRUE(MayNameWhoisServer(c.pszLine, qstrlen(c.pszLine)));
+        }
         if (bFound && c.pszHost != nullptr) {
             EXPECT_EQ(server.host, QByteArray(c.pszHost));
             EXPECT_EQ(server.nPort, c.nPort);

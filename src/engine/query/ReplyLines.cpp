@@ -8,6 +8,7 @@
 #include "query/PlainLines.h"
 #include "query/QueryEngine.h"
 #include "query/RefreshHold.h"
+#include "query/WhoisReferral.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,7 +51,7 @@ bool CQueryEngine::EmitReplyLine(const char* pLine, std::size_t nLength, bool bL
         m_bPhBusy && !m_bReplyLineContinues && nLength > 4 && pLine[0] != '-' && pLine[0] != '1';
     QByteArray& transcript = TranscriptText();
     transcript.append(pLine, static_cast<qsizetype>(nLength)).append("\r\n");
-    if (m_bWhoisBusy)
+    if (m_bWhoisBusy && MayNameWhoisServer(pLine, static_cast<qsizetype>(nLength)))
         NoteWhoisLine(QByteArray(pLine, static_cast<qsizetype>(nLength)));
     m_bReplyLineContinues = !bLineEnded;
     return bFinalPhLine;

@@ -48,7 +48,7 @@ void CQueryEngine::OnWhois() {
 
 void CQueryEngine::NoteWhoisLine(const QByteArray& line) {
     // The first server a reply names is the one followed.
-    if (m_bWhoisBusy && !m_bWhoisReferral)
+    if (m_bWhoisBusy && !m_bWhoisReferral && MayNameWhoisServer(line.constData(), line.size()))
         m_bWhoisReferral = FindWhoisReferral(line, &m_whoisReferral);
 }
 
@@ -58,7 +58,8 @@ void CQueryEngine::NoteWhoisLines(const char* p, const char* pEnd) {
         const char* pLf =
             static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
         const char* pLineEnd = pLf != nullptr ? pLf : pEnd;
-        NoteWhoisLine(QByteArray(p, static_cast<qsizetype>(pLineEnd - p)));
+        if (MayNameWhoisServer(p, pLineEnd - p))
+            NoteWhoisLine(QByteArray(p, static_cast<qsizetype>(pLineEnd - p)));
         p = pLineEnd + 1;
     }
 }

@@ -3,6 +3,8 @@
 #include "net/WsAddress.h"
 #include "query/QueryEngine.h"
 
+#include <cstring>
+
 namespace {
 
 struct ReferralKey {
@@ -71,6 +73,19 @@ bool ParseHostAndPort(QByteArray text, bool bPortAllowed, WhoisServer* pServer) 
 }
 
 } // namespace
+
+bool MayNameWhoisServer(const char* pLine, qsizetype nLength) {
+    qsizetype i = 0;
+    // The blanks that trimmed() takes off.
+    while (i < nLength && (pLine[i] == ' ' || (pLine[i] >= '\t' && pLine[i] <= '\r')))
+        ++i;
+    if (i == nLength)
+        return false;
+    const char ch = pLine[i];
+    if (ch != 'r' && ch != 'R' && ch != 'w' && ch != 'W')
+        return false;
+    return std::memchr(pLine + i, ':', static_cast<std::size_t>(nLength - i)) != nullptr;
+}
 
 bool FindWhoisReferral(const QByteArray& line, WhoisServer* pServer) {
     const QByteArray text = line.trimmed();

@@ -15,6 +15,10 @@ struct WhoisServer {
 
 // True with the server when the line names one.
 bool FindWhoisReferral(const QByteArray& line, WhoisServer* pServer);
+// A quick look that lets most lines of a long reply pass without FindWhoisReferral: false
+// when the line cannot name a server (its first non-blank character starts no key, or it
+// holds no colon).
+bool MayNameWhoisServer(const char* pLine, qsizetype nLength);
 // How a server is told apart within one chain: its name (or address, without brackets) in lower
 // case and its port.
 QByteArray WhoisServerKey(const QByteArray& host, int nPort);
