@@ -39,13 +39,6 @@ LIST
     done
 }
 
-# Each page renders with man and groff's warnings all on, and says nothing on standard error.
 check_man_pages() {
-    for page in "$@"; do
-        warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings=all -l "$page" 2>&1 >/dev/null) ||
-            fail "man -l $page failed: $warnings"
-        [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
-        MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep -q "EXIT STATUS" ||
-            fail "$page has no EXIT STATUS section"
-    done
+    "$(dirname "$0")/check-man-pages.sh" "$@" || fail "the manual pages"
 }
