@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +133,14 @@ TEST_F(WendrelAppRunTest, DialogsShowWhatTheStartupReported) {
     EXPECT_EQ(astrSeen, (QStringList{QStringLiteral("The Wendrel/32 : WinSock.DLL Information"),
                                      QStringLiteral("About The Wendrel/32")}));
     app.ExitInstance();
+}
+
+TEST_F(WendrelAppRunTest, TheWindowNamesTheInstalledDesktopEntry) {
+    // Wayland desktops find the entry and its icon by this name alone.
+    CWendrelApp app(m_argc, m_argv);
+    EXPECT_EQ(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"),
+              QFileInfo(QStringLiteral(WENDREL_DESKTOP_ENTRY)).fileName());
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(WENDREL_DESKTOP_ENTRY)));
 }
 
 TEST_F(WendrelAppRunTest, TheFileConfigNamesIsReadAtStartAndWrittenBySaveOptions) {

@@ -41,8 +41,8 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 
 # The desktop files and the manual pages, as unpacked.
-desktop-file-validate "$root/usr/share/applications/$APP_ID.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$APP_ID.metainfo.xml"
+"$here/check-desktop-files.sh" "$root/usr/share/applications/$APP_ID.desktop" \
+    "$root/usr/share/metainfo/$APP_ID.metainfo.xml"
 check_man_pages "$root/usr/share/man/man1"/*.1.gz
 
 # The programs, run where they were unpacked, with an empty settings folder.
