@@ -174,7 +174,7 @@ TEST_F(BarsTest, ButtonsRunTheirCommandsAndFollowTheEnabling) {
     CLoopbackServer server(script);
     wstest::MapService("finger", server.Port());
     Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
-    auto button = [this](CToolBar* pBar, unsigned nID) {
+    auto button = [](CToolBar* pBar, unsigned nID) {
         for (int i = 0; i < pBar->GetCount(); ++i) {
             if (pBar->EntryAction(i)->data().toUInt() == nID)
                 return pBar->EntryAction(i);
