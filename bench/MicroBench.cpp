@@ -2,11 +2,9 @@
 // display, and the command line's output filter.
 
 #include "cli/OutputFilter.h"
-#include "query/MemoryInputBox.h"
-#include "query/QueryEngine.h"
+#include "support/TestEngine.h"
 #include "view/TranscriptDecoder.h"
 
-#include <QObject>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -20,15 +18,10 @@ QByteArray MakeBlock(bool bUtf8) {
     return block;
 }
 
-class CBenchEngine : public QObject, public CQueryEngine {
+// Shows nothing and keeps no transcript between blocks.
+class CBenchEngine : public CTestEngine {
 public:
-    CInputBox* InputBox(int) override { return &m_box; }
-    QByteArray& Transcript() override { return m_transcript; }
     void ShowTranscript(bool) override { m_transcript.clear(); }
-    QObject* EventTarget() override { return this; }
-
-    CMemoryInputBox m_box;
-    QByteArray m_transcript;
 };
 
 void AssembleReplyLines(benchmark::State& state) {

@@ -6,7 +6,9 @@
 #include "frame/MainFrame.h"
 #include "frame/WinSockInfoDlg.h"
 #include "net/WsTestSeam.h"
-#include "settings/TestProfile.h"
+#include "support/DialogAnswer.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestProfile.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -92,7 +94,7 @@ protected:
 };
 
 TEST_F(WendrelAppRunTest, ExitEndsTheMessageLoopAfterSavingWithoutAsking) {
-    CMessageRecorder messages;
+    CMessageBoxRecorder recorder;
     CWendrelApp app(m_argc, m_argv);
     ASSERT_TRUE(app.InitInstance());
     QTimer::singleShot(0, [&] { app.MainFrame()->OnCommand(ID_APP_EXIT); });
@@ -104,7 +106,7 @@ TEST_F(WendrelAppRunTest, ExitEndsTheMessageLoopAfterSavingWithoutAsking) {
     EXPECT_EQ(app.Run(), 0);
     // The window was not destroyed before the loop ended.
     EXPECT_NE(app.MainFrame(), nullptr);
-    EXPECT_TRUE(messages.m_messages.empty());
+    EXPECT_TRUE(recorder.m_boxes.empty());
     EXPECT_FALSE(testprofile::SectionLines("Preferences").isEmpty());
     EXPECT_FALSE(testprofile::SectionLines("General").isEmpty());
     EXPECT_EQ(app.ExitInstance(), 0);

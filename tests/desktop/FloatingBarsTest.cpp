@@ -3,22 +3,26 @@
 // time the floating bar must be mapped on the screen, not only visible to Qt.
 
 #include "DesktopFixture.h"
-#include "frame/WindowFixture.h"
+#include "frame/ControlBar.h"
+#include "frame/ToolBar.h"
+#include "support/FrameFixture.h"
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStyleOptionToolBar>
+#include <QToolBar>
 #include <QWindow>
 #include <X11/Xlib.h>
 
 namespace {
 
-class FloatingBarsTest : public WindowTest {
+class FloatingBarsTest : public FrameTest {
 protected:
     void SetUp() override {
         if (!DesktopSkipReason().isEmpty())
             GTEST_SKIP() << "needs an X display with a window manager: "
                          << DesktopSkipReason().toStdString();
-        WindowTest::SetUp();
+        FrameTest::SetUp();
         ShowOnDesktop();
     }
     void ShowOnDesktop() {

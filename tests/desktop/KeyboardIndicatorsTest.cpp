@@ -3,7 +3,8 @@
 
 #include "frame/KeyboardIndicators.h"
 #include "DesktopFixture.h"
-#include "frame/WindowFixture.h"
+#include "frame/StatusBar.h"
+#include "support/FrameFixture.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -12,19 +13,19 @@
 
 namespace {
 
-class XKeyboardIndicatorsTest : public WindowTest {
+class XKeyboardIndicatorsTest : public FrameTest {
 protected:
     void SetUp() override {
         if (!DesktopSkipReason().isEmpty())
             GTEST_SKIP() << "needs an X display: " << DesktopSkipReason().toStdString();
-        WindowTest::SetUp();
+        FrameTest::SetUp();
         m_pDisplay = CKeyboardIndicators::ApplicationXDisplay();
         ASSERT_NE(m_pDisplay, nullptr);
     }
     void TearDown() override {
         if (m_pDisplay != nullptr)
             Lock(LockMask | NumLockMask(), false);
-        WindowTest::TearDown();
+        FrameTest::TearDown();
     }
     unsigned NumLockMask() const { return XkbKeysymToModifiers(m_pDisplay, XK_Num_Lock); }
     // Locks or unlocks modifiers as the lock keys do; the indicators follow them.

@@ -1,18 +1,22 @@
 // The four bars of the main window: their entries, prompts and tooltips, the default layout,
 // docking next to another bar, Restore Toolbars and the Options menu's toggles.
 
-#include "WindowFixture.h"
+#include "BarLayout.h"
 #include "frame/MainMenu.h"
+#include "frame/StatusBar.h"
+#include "frame/ToolBar.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEnterEvent>
 #include <QRadioButton>
 #include <QToolButton>
 
 namespace {
 
-class BarsTest : public WindowTest {};
+class BarsTest : public FrameTest {};
 
 struct Entry {
     unsigned nID;
@@ -202,9 +206,9 @@ TEST_F(BarsTest, ButtonsRunTheirCommandsAndFollowTheEnabling) {
 }
 
 TEST_F(BarsTest, DefaultLayoutIsActionsThenStopInOneRowAndTheInputBarBelow) {
-    EXPECT_EQ(Rows(Qt::TopToolBarArea),
+    EXPECT_EQ(Rows(*m_pFrame, Qt::TopToolBarArea),
               (BarRows{{ID_ACTIONS_TOOLBAR, ID_STOP_BAR}, {ID_INPUT_BAR}}));
-    EXPECT_TRUE(Rows(Qt::BottomToolBarArea).empty());
+    EXPECT_TRUE(Rows(*m_pFrame, Qt::BottomToolBarArea).empty());
     // Directly after it, in its row.
     EXPECT_EQ(m_pFrame->StopBar()->y(), m_pFrame->ToolBar()->y());
     EXPECT_GT(m_pFrame->QueryInputBar()->y(), m_pFrame->ToolBar()->y());
@@ -265,7 +269,7 @@ TEST_F(BarsTest, DockBarNextToPutsTheBarDirectlyAfterTheLeftBarInItsRow) {
         pInput = m_pFrame->QueryInputBar();
         c.arrange();
         m_pFrame->DockBarNextTo(pStop, pActions);
-        EXPECT_EQ(Rows(c.eSide), c.rows);
+        EXPECT_EQ(Rows(*m_pFrame, c.eSide), c.rows);
         EXPECT_FALSE(pStop->isFloating());
     }
 }
@@ -283,9 +287,9 @@ TEST_F(BarsTest, RestoreToolbarsShowsAndRedocksTheBarsAndLeavesTheStatusBar) {
     EXPECT_FALSE(m_pFrame->ToolBar()->isFloating());
     EXPECT_FALSE(m_pFrame->StopBar()->isHidden());
     EXPECT_TRUE(m_pFrame->ToolBar()->isVisible());
-    EXPECT_EQ(Rows(Qt::TopToolBarArea),
+    EXPECT_EQ(Rows(*m_pFrame, Qt::TopToolBarArea),
               (BarRows{{ID_ACTIONS_TOOLBAR, ID_STOP_BAR}, {ID_INPUT_BAR}}));
-    EXPECT_TRUE(Rows(Qt::BottomToolBarArea).empty());
+    EXPECT_TRUE(Rows(*m_pFrame, Qt::BottomToolBarArea).empty());
     EXPECT_TRUE(m_pFrame->StatusBar()->isHidden());
     EXPECT_TRUE(Checked(ID_VIEW_TOOLBAR));
     EXPECT_TRUE(Checked(ID_TOGGLE_CANCEL_BUTTON));

@@ -1,11 +1,13 @@
 // The About box and the WinSock information dialog: their fields, and queries running on while
 // they are open.
 
-#include "WindowFixture.h"
 #include "frame/AboutDlg.h"
 #include "frame/WinSockInfoDlg.h"
+#include "support/DialogAnswer.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,7 @@
 
 namespace {
 
-class DialogsTest : public WindowTest {};
+class DialogsTest : public FrameTest {};
 
 WSADATA Record(WORD wVersion, const char* pszDescription, const char* pszStatus,
                unsigned short nSockets, unsigned short nDatagram) {

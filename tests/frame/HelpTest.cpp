@@ -2,11 +2,11 @@
 // commands and keys opening the page for where the user is.
 
 #include "ui/Help.h"
-#include "WindowFixture.h"
 #include "frame/HelpTopics.h"
+#include "frame/ToolBar.h"
+#include "support/FrameFixture.h"
 
 #include <QDialog>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -14,20 +14,16 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QWhatsThis>
-
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* pObject, ulong nTimestamp, int nKey,
-                                               Qt::KeyboardModifiers modifiers,
-                                               const QString& strText, bool bAutoRepeat,
-                                               ushort nCount);
+#include <QtTest/QTest>
 
 namespace {
 
-class HelpTest : public WindowTest {
+class HelpTest : public FrameTest {
 protected:
     void TearDown() override {
         if (QWhatsThis::inWhatsThisMode())
             QWhatsThis::leaveWhatsThisMode();
-        WindowTest::TearDown();
+        FrameTest::TearDown();
     }
     QString ShownTopic(const QWidget* pOwner) const {
         const QTextBrowser* pBrowser = FindHelpBrowser(pOwner);
@@ -36,15 +32,7 @@ protected:
         return pBrowser->source().fileName().chopped(5);
     }
     static void PressOn(QWidget* pTarget, int nKey, Qt::KeyboardModifiers modifiers) {
-        if (qt_sendShortcutOverrideEvent(pTarget, 0, nKey, modifiers, QString(), false, 1))
-            return;
-        QKeyEvent press(QEvent::KeyPress, nKey, modifiers);
-        QApplication::sendEvent(pTarget, &press);
-    }
-    static void Focus(QWidget* pWidget) {
-        pWidget->window()->activateWindow();
-        pWidget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(WaitFor([pWidget] { return pWidget->hasFocus(); }));
+        QTest::keyPress(pTarget, static_cast<Qt::Key>(nKey), modifiers);
     }
 };
 

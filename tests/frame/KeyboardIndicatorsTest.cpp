@@ -2,13 +2,14 @@
 // light that no keyboard has leaves its pane empty.
 
 #include "frame/KeyboardIndicators.h"
-#include "WindowFixture.h"
+#include "frame/StatusBar.h"
+#include "support/FrameFixture.h"
 
 #include <QTemporaryDir>
 
 namespace {
 
-class KeyboardIndicatorsTest : public WindowTest {
+class KeyboardIndicatorsTest : public FrameTest {
 protected:
     void SetLight(const QString& strName, const char* pszBrightness) {
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(strName));

@@ -1,47 +1,32 @@
 // The accelerator keys, pressed as the window system delivers them: offered to the shortcuts
 // first, then to the control with the focus. The frame takes them before an input box does.
 
-#include "WindowFixture.h"
+#include "BarLayout.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextCursor>
-
-// Qt's own entry for a key event's shortcut pass, the one its test library uses.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* pObject, ulong nTimestamp, int nKey,
-                                               Qt::KeyboardModifiers modifiers,
-                                               const QString& strText, bool bAutoRepeat,
-                                               ushort nCount);
+#include <QtTest/QTest>
 
 namespace {
 
-class KeysTest : public WindowTest {
+class KeysTest : public FrameTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        FrameTest::SetUp();
         ShowFrame();
     }
-    // Gives the keyboard focus to a control, activating its window first.
-    static void Focus(QWidget* pWidget) {
-        pWidget->window()->activateWindow();
-        pWidget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(WaitFor([pWidget] { return pWidget->hasFocus(); }));
-    }
-    static void Press(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                      const QString& strText = QString()) {
+    // A key, with its text, pressed and released on the control with the focus.
+    static void Press(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* pFocus = QApplication::focusWidget();
         ASSERT_NE(pFocus, nullptr);
-        if (qt_sendShortcutOverrideEvent(pFocus, 0, nKey, modifiers, strText, false, 1))
-            return;
-        QKeyEvent press(QEvent::KeyPress, nKey, modifiers, strText);
-        QApplication::sendEvent(pFocus, &press);
-        QKeyEvent release(QEvent::KeyRelease, nKey, modifiers, strText);
-        QApplication::sendEvent(pFocus, &release);
+        QTest::keyClick(pFocus, static_cast<Qt::Key>(nKey), modifiers);
     }
     QLineEdit* QueryEdit() const { return Combo(IDC_QUERY)->lineEdit(); }
     // Selects the first occurrence of a text in the transcript pane.
@@ -113,7 +98,7 @@ TEST_F(KeysTest, SelectAllAndUndoInABoxReplaceItsOldText) {
     Focus(pEdit);
     pEdit->setCursorPosition(0);
     Press(Qt::Key_A, Qt::ControlModifier);
-    Press(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    Press(Qt::Key_S);
     EXPECT_EQ(pEdit->text(), QStringLiteral("s"));
     const struct {
         int nKey;
@@ -123,7 +108,7 @@ TEST_F(KeysTest, SelectAllAndUndoInABoxReplaceItsOldText) {
         SCOPED_TRACE(key.nKey);
         pEdit->setText(QStringLiteral("alice"));
         pEdit->setCursorPosition(5);
-        Press(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+        Press(Qt::Key_S);
         ASSERT_EQ(pEdit->text(), QStringLiteral("alices"));
         Press(key.nKey, key.modifiers);
         EXPECT_EQ(pEdit->text(), QStringLiteral("alice"));
@@ -180,14 +165,13 @@ TEST_F(KeysTest, TheTranscriptTakesKeyboardSelectionAndMovesButIsNeverEdited) {
     struct Key {
         int nKey;
         Qt::KeyboardModifiers modifiers;
-        const char* pszText;
     };
     const Key keys[] = {
-        {Qt::Key_V, Qt::ControlModifier, ""},    {Qt::Key_Insert, Qt::ShiftModifier, ""},
-        {Qt::Key_X, Qt::ControlModifier, ""},    {Qt::Key_Delete, Qt::ShiftModifier, ""},
-        {Qt::Key_Z, Qt::ControlModifier, ""},    {Qt::Key_Backspace, Qt::AltModifier, ""},
-        {Qt::Key_F6, Qt::NoModifier, ""},        {Qt::Key_Q, Qt::NoModifier, "q"},
-        {Qt::Key_Backspace, Qt::NoModifier, ""}, {Qt::Key_Return, Qt::NoModifier, "\r"},
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_Insert, Qt::ShiftModifier},
+        {Qt::Key_X, Qt::ControlModifier},    {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Backspace, Qt::AltModifier},
+        {Qt::Key_F6, Qt::NoModifier},        {Qt::Key_Q, Qt::NoModifier},
+        {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
     };
     const QByteArray transcript = m_pFrame->TranscriptText();
     const QString strShown = pView->toPlainText();
@@ -196,7 +180,7 @@ TEST_F(KeysTest, TheTranscriptTakesKeyboardSelectionAndMovesButIsNeverEdited) {
     for (const Key& key : keys) {
         SCOPED_TRACE(testing::Message() << "key " << key.nKey << " modifiers " << key.modifiers);
         SelectInTranscript(QStringLiteral("Quick Tips"));
-        Press(key.nKey, key.modifiers, QString::fromLatin1(key.pszText));
+        Press(key.nKey, key.modifiers);
         EXPECT_EQ(m_pFrame->TranscriptText(), transcript);
         EXPECT_EQ(pView->toPlainText(), strShown);
         EXPECT_EQ(QueryEdit()->text(), QStringLiteral("alice"));
@@ -251,7 +235,7 @@ TEST_F(KeysTest, EnterInABoxRunsItsQueryAndEscCancelsIt) {
     // Enter and Esc are not taken from elsewhere in the window.
     Focus(m_pFrame->GetTranscriptView());
     const auto nHeaders = headers();
-    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    Press(Qt::Key_Return);
     EXPECT_EQ(headers(), nHeaders);
 }
 
@@ -279,10 +263,7 @@ TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {
                 {Qt::Key_X, Qt::ControlModifier}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.nKey);
-        if (qt_sendShortcutOverrideEvent(pFile, 0, key.nKey, key.modifiers, QString(), false, 1))
-            continue;
-        QKeyEvent press(QEvent::KeyPress, key.nKey, key.modifiers);
-        QApplication::sendEvent(pFile, &press);
+        QTest::keyPress(pFile, static_cast<Qt::Key>(key.nKey), key.modifiers);
     }
     EXPECT_EQ(nDialogs, 0);
     EXPECT_EQ(m_pFrame->GetTranscriptView()->FindDialog(), nullptr);

@@ -1,16 +1,19 @@
 // What the window remembers between runs: the bar layout when RememberToolbar is exactly 1, the
 // placement when RememberWindow is not 0; the caption; and the close that saves it all.
 
-#include "WindowFixture.h"
+#include "BarLayout.h"
 #include "frame/MainMenu.h"
+#include "frame/StatusBar.h"
+#include "frame/ToolBar.h"
 #include "settings/WindowPlacement.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 
 #include <QPointer>
 
 namespace {
 
-class LayoutMemoryTest : public WindowTest {
+class LayoutMemoryTest : public FrameTest {
 protected:
     // Moves the bars away from the default layout: the Stop bar to the bottom, the input bar
     // hidden, the Actions toolbar floating.
@@ -22,7 +25,7 @@ protected:
         ASSERT_TRUE(m_pFrame->ToolBar()->isFloating());
     }
     bool HasDefaultLayout() const {
-        return Rows(Qt::TopToolBarArea) ==
+        return Rows(*m_pFrame, Qt::TopToolBarArea) ==
                    BarRows{{ID_ACTIONS_TOOLBAR, ID_STOP_BAR}, {ID_INPUT_BAR}} &&
                !m_pFrame->ToolBar()->isFloating();
     }
@@ -50,7 +53,7 @@ TEST_F(LayoutMemoryTest, StoredLayoutComesBackOnlyWhenRememberToolbarIsExactlyOn
             EXPECT_EQ(m_pFrame->m_bRememberToolbar, 1);
             EXPECT_TRUE(m_pFrame->ToolBar()->isFloating());
             EXPECT_TRUE(m_pFrame->QueryInputBar()->isHidden());
-            EXPECT_EQ(Rows(Qt::BottomToolBarArea), (BarRows{{ID_STOP_BAR}}));
+            EXPECT_EQ(Rows(*m_pFrame, Qt::BottomToolBarArea), (BarRows{{ID_STOP_BAR}}));
             EXPECT_FALSE(Checked(ID_TOGGLE_INPUT_BAR));
         } else {
             EXPECT_TRUE(HasDefaultLayout());
@@ -90,7 +93,7 @@ TEST_F(LayoutMemoryTest, AStoredLayoutCannotPutTheInputBarOnASide) {
     m_pFrame->OnSaveOptions();
     Restart();
     EXPECT_EQ(m_pFrame->toolBarArea(m_pFrame->QueryInputBar()), Qt::TopToolBarArea);
-    EXPECT_TRUE(Rows(Qt::LeftToolBarArea).empty());
+    EXPECT_TRUE(Rows(*m_pFrame, Qt::LeftToolBarArea).empty());
 }
 
 TEST_F(LayoutMemoryTest, StoredPlacementComesBackWhenRememberWindowIsNotZero) {
@@ -147,7 +150,7 @@ TEST_F(LayoutMemoryTest, ClosingSavesEverythingAndAsksNothing) {
         else
             m_pFrame->OnCommand(nHow);
         // Nothing asked; the window is gone from the screen but not destroyed.
-        EXPECT_TRUE(m_pMessages->m_messages.empty());
+        EXPECT_TRUE(m_recorder.m_boxes.empty());
         EXPECT_FALSE(m_pFrame->isVisible());
         EXPECT_FALSE(pWindow.isNull());
 

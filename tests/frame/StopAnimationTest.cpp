@@ -1,7 +1,8 @@
 // The Stop button's falling star: it moves on one image per timer tick while a query runs,
 // wraps from the last image to the first, and rests on image 0 when nothing runs.
 
-#include "WindowFixture.h"
+#include "frame/ToolBar.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 
 #include <QAction>
@@ -9,7 +10,7 @@
 
 namespace {
 
-class StopAnimationTest : public WindowTest {
+class StopAnimationTest : public FrameTest {
 protected:
     int StopImage() const {
         unsigned nID = 0, nStyle = 0;

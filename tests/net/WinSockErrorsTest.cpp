@@ -1,5 +1,6 @@
 #include "net/WinSockErrors.h"
 #include "platform/MessageBox.h"
+#include "support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -56,17 +57,12 @@ TEST(WinSockErrorTextTest, EveryTableCodeHasItsOwnText) {
 }
 
 TEST(WinSockErrorTextTest, ReportShowsTheMessageWithOkAndNoIcon) {
-    QString strShown;
-    unsigned nTypeShown = 0xFFFF;
-    SetMessageBoxSeam([&](const QString& strText, unsigned nType) {
-        strShown = strText;
-        nTypeShown = nType;
-        return IDOK;
-    });
+    CMessageBoxRecorder recorder;
     EXPECT_EQ(ReportWinSockError(10054, "Whois"), IDOK);
-    SetMessageBoxSeam({});
-    EXPECT_EQ(strShown, QString("WinSock error 10054: Connection reset by peer\nWhois"));
-    EXPECT_EQ(nTypeShown, MB_OK);
+    ASSERT_EQ(recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(recorder.m_boxes[0].strText,
+              QString("WinSock error 10054: Connection reset by peer\nWhois"));
+    EXPECT_EQ(recorder.m_boxes[0].nType, MB_OK);
 }
 
 } // namespace

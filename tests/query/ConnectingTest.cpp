@@ -2,7 +2,7 @@
 // answers late (the window keeps running and Cancel Action stops the request), a server that
 // never answers (Cancel Action, and the time-out through the WinSock error report).
 
-#include "FrameFixture.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
 #include "support/WaitFor.h"
@@ -46,7 +46,7 @@ TEST_F(ConnectingTest, FingerReachesAnIpv6ServerByLiteralAndByName) {
             << Output().toStdString();
         EXPECT_TRUE(Output().endsWith("\r\n\r\nLogin: alice\r\n")) << Output().toStdString();
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(ConnectingTest, WhileTheResolverIsSlowTheWindowRunsAndCancelStopsTheRequest) {
@@ -79,7 +79,7 @@ TEST_F(ConnectingTest, WhileTheResolverIsSlowTheWindowRunsAndCancelStopsTheReque
     EXPECT_TRUE(WaitFor([&] { return nTicks >= nTicksBefore + 5; }));
     EXPECT_EQ(Output(), after);
     EXPECT_EQ(server.Connections(), 0);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_TRUE(Enabled(ID_WHOIS));
 }
 
@@ -97,7 +97,7 @@ TEST_F(ConnectingTest, AServerThatNeverAnswersIsCancelledOrTimesOut) {
         ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Finger query cancelled.\r\n\r\n"))
             << Output().toStdString();
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_recorder.m_boxes.empty());
     }
     {
         SCOPED_TRACE("the connection's time runs out");
@@ -105,8 +105,8 @@ TEST_F(ConnectingTest, AServerThatNeverAnswersIsCancelledOrTimesOut) {
         m_pFrame->OnClearWindow();
         m_pFrame->OnFinger();
         ASSERT_TRUE(WaitIdle());
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].strText,
+        ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+        EXPECT_EQ(m_recorder.m_boxes[0].strText,
                   QStringLiteral("WinSock error 10060: Connection timed out\n"));
         EXPECT_TRUE(Output().startsWith("\r\n\r\n<*>  Attempting FINGER to silent.test, "));
         EXPECT_TRUE(Enabled(ID_FINGER));

@@ -2,8 +2,9 @@
 // names this machine knows, failures from the test seam (no name server is ever asked), a
 // lookup beside a running request, and cancelling.
 
-#include "FrameFixture.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
+#include "support/TimeStamp.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
@@ -16,16 +17,13 @@
 
 namespace {
 
-const char* const STAMP = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
-constexpr int BOXES[] = {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER};
-
 class DnsLookupTest : public FrameTest {
 protected:
     QLineEdit* Edit(int nId) { return m_pFrame->InputBar()->Combo(nId)->lineEdit(); }
     // Types the text into the box, leaving its caret at the end, and every other box's caret
     // at its start, as when the user works in that box.
     void WorkIn(int nId, const QString& strText) {
-        for (int nBox : BOXES)
+        for (int nBox : INPUT_BOX_IDS)
             Edit(nBox)->setCursorPosition(0);
         Type(nId, strText);
     }
@@ -77,7 +75,7 @@ TEST_F(DnsLookupTest, ActiveInputTextIsTheBoxWithTheCaretPastItsStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        for (int nBox : BOXES)
+        for (int nBox : INPUT_BOX_IDS)
             Edit(nBox)->setCursorPosition(0);
         c.place();
         QString strText = QStringLiteral("left over");
@@ -135,12 +133,12 @@ TEST_F(DnsLookupTest, ForwardLookupOfTheTextInTheBoxInUse) {
     ASSERT_TRUE(WaitIdle());
     // The result line has no line end of its own.
     EXPECT_TRUE(OutputMatches(
-        QStringLiteral("^\r\n\r\n<\\*>  Attempting DNS LOOKUP on localhost, ") + STAMP +
+        QStringLiteral("^\r\n\r\n<\\*>  Attempting DNS LOOKUP on localhost, ") + TIME_STAMP +
         QStringLiteral("\r\n\r\nHost localhost has IP address 127\\.0\\.0\\.1"
                        "(\r\nHost localhost has IPv6 address ::1)?$")))
         << Output().toStdString();
     EXPECT_TRUE(Enabled(ID_DNS_LOOKUP));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_EQ(m_pFrame->m_hDnsRequest, nullptr);
 }
 
@@ -211,7 +209,7 @@ TEST_F(DnsLookupTest, EveryAddressOfBothFamiliesOnALineOfItsOwn) {
         EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\n") + pszResult))
             << Output().toStdString();
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
@@ -235,7 +233,7 @@ TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
         EXPECT_FALSE(m_pFrame->m_bDnsBusy);
         EXPECT_TRUE(Output().endsWith("\r\n\r\nDNS lookup failure."));
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     // The next query's header starts on a line of its own.
     wstest::MapService("finger", ClosedLoopbackPort());
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
@@ -265,26 +263,26 @@ TEST_F(DnsLookupTest, HostTextChecksOfDnsLookupAndPing) {
     m_pFrame->m_bClearScreen = TRUE;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszMessage != nullptr ? c.pszMessage : c.pszResult);
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         m_pFrame->TranscriptText() = "earlier text";
         if (c.strHost.isEmpty()) {
             Type(IDC_QUERY, QStringLiteral("text"));
-            for (int nBox : BOXES)
+            for (int nBox : INPUT_BOX_IDS)
                 Edit(nBox)->setCursorPosition(0);
         } else {
             WorkIn(IDC_QUERY, c.strHost);
         }
         m_pFrame->OnCommand(c.nCommand);
         if (c.pszMessage != nullptr) {
-            ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_EQ(m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
-            EXPECT_EQ(m_boxes[0].nType, MB_ICONINFORMATION);
+            ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+            EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
+            EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
             EXPECT_TRUE(m_pFrame->TranscriptText().isEmpty());
             EXPECT_FALSE(m_pFrame->m_bDnsBusy);
             continue;
         }
         ASSERT_TRUE(WaitIdle());
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_recorder.m_boxes.empty());
         EXPECT_TRUE(m_pFrame->TranscriptText().startsWith("\r\n\r\n<*>  Attempting "));
         EXPECT_TRUE(m_pFrame->TranscriptText().endsWith(c.pszResult));
     }
@@ -308,7 +306,7 @@ TEST_F(DnsLookupTest, ASecondLookupWhileOneIsPendingDoesNothing) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Output().count("Attempting DNS LOOKUP"), 1);
     EXPECT_TRUE(Output().endsWith("\r\n\r\nHost held.test has IP address 10.0.0.5"));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(DnsLookupTest, CancelDropsTheAnswerAndANewLookupGetsItsOwn) {
@@ -334,7 +332,7 @@ TEST_F(DnsLookupTest, CancelDropsTheAnswerAndANewLookupGetsItsOwn) {
     EXPECT_TRUE(out.endsWith("\r\n\r\nHost second.test has IP address 10.0.0.2"))
         << out.toStdString();
     EXPECT_EQ(out.count("has IP address"), 1);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
@@ -385,7 +383,7 @@ TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
         QCoreApplication::processEvents();
         EXPECT_FALSE(Output().endsWith("10.0.0.7"));
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 } // namespace

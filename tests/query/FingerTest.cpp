@@ -1,16 +1,15 @@
 // Finger from the window to a loopback server and back into the transcript.
 
-#include "FrameFixture.h"
 #include "net/StreamSocket.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
+#include "support/TimeStamp.h"
 #include "support/WaitFor.h"
 
 #include <QRegularExpression>
 #include <QScrollBar>
 
 namespace {
-
-const char* const STAMP = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
 
 class FingerTest : public FrameTest {
 protected:
@@ -53,11 +52,11 @@ TEST_F(FingerTest, RequestBytesAndHeaderFollowTheQuery) {
             QStringLiteral("^\r\n\r\n<\\*>  Attempting FINGER to %1, %2\r\n\r\n"
                            "Login: alice\r\nPlan: none\r\n$")
                 .arg(QRegularExpression::escape(QString::fromLatin1(c.pszHeaderTarget)),
-                     QString::fromLatin1(STAMP));
+                     QString::fromLatin1(TIME_STAMP));
         EXPECT_TRUE(QRegularExpression(strExpected).match(QString::fromLatin1(Output())).hasMatch())
             << Output().toStdString();
         EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_recorder.m_boxes.empty());
     }
 }
 
@@ -69,7 +68,7 @@ TEST_F(FingerTest, ServerNamesAreTrimmedAndQueriesSentAsTyped) {
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(WaitFor([&] { return m_pServer->ClientClosed(); }));
     EXPECT_EQ(m_pServer->Received(), QByteArray(" alice \r\n"));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_EQ(m_pFrame->m_strFingerHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(m_pFrame->InputBar()->Combo(IDC_FINGER_SERVER)->itemText(0),
               QStringLiteral("127.0.0.1"));
@@ -189,7 +188,7 @@ TEST_F(FingerTest, CancelEndsTheRequestAndEnablesTheCommands) {
     const QByteArray after = m_pFrame->TranscriptText();
     m_pFrame->OnCancelAction();
     EXPECT_EQ(m_pFrame->TranscriptText(), after);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(FingerTest, EventsOfAnEndedSocketAreDroppedSilently) {
@@ -204,7 +203,7 @@ TEST_F(FingerTest, EventsOfAnEndedSocketAreDroppedSilently) {
     // Start another request at once: the old socket's late events must not touch it.
     m_pFrame->OnFinger();
     ASSERT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().strText.toStdString();
+    EXPECT_TRUE(m_recorder.m_boxes.empty()) << m_recorder.m_boxes.front().strText.toStdString();
     EXPECT_EQ(m_pServer->Connections(), 2);
 }
 
@@ -215,8 +214,9 @@ TEST_F(FingerTest, RefusedConnectionEndsTheRequestAndTellsTheUser) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
     EXPECT_TRUE(Enabled(ID_FINGER));
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].strText, QStringLiteral("WinSock error 10061: Connection refused\n"));
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].strText,
+              QStringLiteral("WinSock error 10061: Connection refused\n"));
     EXPECT_TRUE(Output().startsWith("\r\n\r\n<*>  Attempting FINGER to 127.0.0.1, "));
 }
 
@@ -236,15 +236,15 @@ TEST_F(FingerTest, InputChecksRefuseBeforeAnythingStarts) {
     wstest::MapHost(QString(99, 'h').toLatin1().constData(), "127.0.0.1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszMessage ? c.pszMessage : "accepted");
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         m_pFrame->OnClearWindow();
         Type(IDC_FINGER_SERVER, c.strHost);
         Type(IDC_QUERY, c.strQuery);
         m_pFrame->OnFinger();
         if (c.pszMessage != nullptr) {
-            ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_EQ(m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
-            EXPECT_EQ(m_boxes[0].nType, MB_ICONINFORMATION);
+            ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+            EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
+            EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
             EXPECT_TRUE(m_pFrame->TranscriptText().isEmpty());
         } else {
             // The longest host and query pass the checks; the closed port then refuses.
@@ -260,10 +260,10 @@ TEST_F(FingerTest, UnresolvableHostFailsToConnect) {
     Type(IDC_FINGER_SERVER, QStringLiteral("no-such-host.invalid"));
     m_pFrame->OnFinger();
     ASSERT_TRUE(WaitIdle());
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].strText,
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].strText,
               QStringLiteral("Stream connect attempt failed - Check Host Name or IP Address"));
-    EXPECT_EQ(m_boxes[0].nType, MB_ICONEXCLAMATION);
+    EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONEXCLAMATION);
     EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
     EXPECT_TRUE(Output().startsWith("\r\n\r\n<*>  Attempting FINGER to no-such-host.invalid, "));
 }
@@ -305,7 +305,7 @@ TEST_F(FingerTest, PrepareQueryKeepsSortedHistoriesAndFillsDefaults) {
 TEST_F(FingerTest, TimeStampHasTheCtimeForm) {
     const QString strStamp = QString::fromLatin1(CQueryEngine::GetTimeStamp());
     EXPECT_EQ(strStamp.size(), 24);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(QString::fromLatin1(STAMP)))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(QString::fromLatin1(TIME_STAMP)))
                     .match(strStamp)
                     .hasMatch());
 }

@@ -1,8 +1,8 @@
 // A text that holds a line break never goes out as request lines of its own: the input boxes
 // keep the first line of what is pasted into them, and every command refuses what is left.
 
-#include "FrameFixture.h"
 #include "settings/ComboInputBox.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
 
@@ -49,15 +49,15 @@ TEST_F(InjectionTest, TextsWithALineBreakAreRefusedBeforeAnythingIsSent) {
     wstest::MapPort(WHOIS_PORT, server.Port());
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         m_pFrame->OnClearWindow();
         // Set as a program would: no paste, so nothing cuts the text first.
         Type(c.nServerBox, c.strServer);
         Type(IDC_QUERY, c.strQuery);
         (m_pFrame.get()->*c.pfnCommand)();
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
-        EXPECT_EQ(m_boxes[0].nType, MB_ICONINFORMATION);
+        ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+        EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
+        EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
         EXPECT_TRUE(Output().isEmpty()) << Output().toStdString();
         EXPECT_FALSE(m_pFrame->IsSocketBusy());
     }
@@ -106,7 +106,7 @@ TEST_F(InjectionTest, APasteKeepsItsFirstLineOnly) {
     pEdit->paste();
     m_pFrame->OnWhois();
     ASSERT_TRUE(WaitFor([&] { return !m_pFrame->IsSocketBusy(); }));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_EQ(server.Received(), QByteArray("foo\r\n"));
 }
 

@@ -2,7 +2,7 @@
 // headers keep the text as typed, DNS results show the Unicode form beside an ASCII-form name,
 // a Whois domain query goes in its ASCII form, and a name libidn2 refuses is never asked.
 
-#include "FrameFixture.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
 
@@ -51,8 +51,8 @@ TEST_F(InternationalNamesTest, RefusedNamesFailWithoutAskingTheResolver) {
     Type(IDC_FINGER_SERVER, QStringLiteral("☃.test"));
     m_pFrame->OnFinger();
     ASSERT_TRUE(WaitIdle());
-    ASSERT_EQ(m_boxes.size(), 2u);
-    for (const RecordedBox& box : m_boxes)
+    ASSERT_EQ(m_recorder.m_boxes.size(), 2u);
+    for (const RecordedBox& box : m_recorder.m_boxes)
         EXPECT_EQ(box.strText,
                   QStringLiteral("Stream connect attempt failed - Check Host Name or IP Address"));
     EXPECT_EQ(wstest::HostLookups(), nLookups);
@@ -83,7 +83,7 @@ TEST_F(InternationalNamesTest, WhoisSendsADomainInItsAsciiFormAndFingerSendsAsTy
     EXPECT_EQ(server.Received(1), QStringLiteral("jürgen\r\n").toUtf8());
     EXPECT_TRUE(
         Text().contains(QStringLiteral("<*>  Attempting FINGER to jürgen@whois.münchen.test, ")));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 } // namespace

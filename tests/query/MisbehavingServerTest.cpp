@@ -2,9 +2,9 @@
 // reply line never holds), Cancel Action ends what does not end by itself, and an endless reply
 // stops at the transcript limit with the memory it takes bounded.
 
-#include "FrameFixture.h"
 #include "store/AppProfile.h"
 #include "store/Profile.h"
+#include "support/FrameFixture.h"
 #include "support/HostileServer.h"
 #include "support/WaitFor.h"
 
@@ -105,7 +105,7 @@ TEST_F(MisbehavingServerTest, WhatArrivesIsShownAndWhatDoesNotEndCanBeCancelled)
     };
     for (const SServerCase& c : aCases) {
         SCOPED_TRACE(c.pszName);
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         m_pFrame->OnClearWindow();
         CHostileServer server(c.script);
         Run(c.eKind, server.Port());
@@ -123,9 +123,9 @@ TEST_F(MisbehavingServerTest, WhatArrivesIsShownAndWhatDoesNotEndCanBeCancelled)
         }
         EXPECT_FALSE(m_pFrame->IsSocketBusy());
         if (c.pszMessage != nullptr) {
-            ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_TRUE(m_boxes[0].strText.contains(QLatin1String(c.pszMessage)))
-                << m_boxes[0].strText.toStdString();
+            ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+            EXPECT_TRUE(m_recorder.m_boxes[0].strText.contains(QLatin1String(c.pszMessage)))
+                << m_recorder.m_boxes[0].strText.toStdString();
         }
         // The client lets go of the connection in every case (a reset one is gone already).
         const bool bReset = !c.script.steps.empty() && c.script.steps.back().eKind == Step::Reset;
@@ -157,7 +157,7 @@ TEST_F(MisbehavingServerTest, AnEndlessReplyStopsAtTheTranscriptLimit) {
     EXPECT_TRUE(line.repeated(kept.size() / line.size() + 2).startsWith(kept.chopped(2)));
     EXPECT_TRUE(out.mid(nCancel).contains("The transcript has reached its limit of 2 MB"));
     EXPECT_TRUE(out.contains("TranscriptLimitMB under [Preferences]"));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     // The server went on sending; the window kept only what the limit allows.
     EXPECT_GT(server.BytesSent(), nLimit);
     RecordProperty("rss_growth_kb", static_cast<int>(ResidentKb() - nBeforeKb));

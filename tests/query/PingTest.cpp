@@ -1,30 +1,23 @@
 // Ping from the window: the echo library found as the settings say, a live and a silent host
 // on this machine, an unknown name, a missing and a damaged library.
 
-#include "FrameFixture.h"
 #include "store/AppProfile.h"
 #include "store/Profile.h"
+#include "support/FrameFixture.h"
 #include "support/PrivateNetwork.h"
 #include "support/SilentListener.h"
+#include "support/TimeStamp.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
-const char* const STAMP = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
-
 class PingTest : public FrameTest {
 protected:
-    void TearDown() override {
-        QFile::remove(CProfile::DefaultPath());
-        AfxResetProfile();
-        FrameTest::TearDown();
-    }
     // Writes where the echo library is into the settings file, as a user would.
     void UseLibrary(const QString& strFile, const QString& strFolders) {
         CProfile profile(CProfile::DefaultPath());
@@ -41,7 +34,7 @@ protected:
         UseLibrary(strPath.mid(nSlash + 1), m_dir.filePath("none") + ':' + strPath.left(nSlash));
     }
     void Ping(const QString& strHost) {
-        for (int nBox : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+        for (int nBox : INPUT_BOX_IDS)
             m_pFrame->InputBar()->Combo(nBox)->lineEdit()->setCursorPosition(0);
         Type(IDC_FINGER_SERVER, strHost);
         m_pFrame->OnCommand(ID_PING);
@@ -50,7 +43,7 @@ protected:
     void ExpectResult(const QString& strHost, const QString& strLine) {
         const QString strPattern =
             QStringLiteral("^\r\n\r\n<\\*>  Attempting ICMP PING to %1, %2\r\n\r\n%3$")
-                .arg(QRegularExpression::escape(strHost), QString::fromLatin1(STAMP),
+                .arg(QRegularExpression::escape(strHost), QString::fromLatin1(TIME_STAMP),
                      QRegularExpression::escape(strLine));
         EXPECT_TRUE(QRegularExpression(strPattern).match(QString::fromLatin1(Output())).hasMatch())
             << Output().toStdString();
@@ -82,15 +75,15 @@ TEST_F(PingTest, MissingOrDamagedLibraryAndUnknownHosts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         UseLibrary(c.strFile, m_dir.path());
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         m_pFrame->OnClearWindow();
         Ping(c.strHost);
         if (c.pszMessage != nullptr) {
-            ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_EQ(m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
-            EXPECT_EQ(m_boxes[0].nType, MB_OK);
+            ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+            EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
+            EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_OK);
         } else {
-            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_TRUE(m_recorder.m_boxes.empty());
         }
         ExpectResult(c.strHost, c.strLine);
         EXPECT_FALSE(m_pFrame->m_bPingBusy);
@@ -106,7 +99,7 @@ TEST_F(PingTest, LoopbackIsAliveWithoutAskingTheResolver) {
     Ping(QStringLiteral("127.0.0.1"));
     ExpectResult(QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.1 is ALIVE."));
     EXPECT_EQ(wstest::HostLookups(), 0);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     // A name is resolved first, and the result names the host as typed.
     wstest::MapHost("loop.test", "127.0.0.1");
     m_pFrame->OnClearWindow();
@@ -130,7 +123,7 @@ TEST_F(PingTest, Ipv6AddressesAndNamesWithOnlyIpv6AddressesGetAnIcmpv6Echo) {
         ExpectResult(QString::fromLatin1(pszHost),
                      QString::fromLatin1(pszHost) + QStringLiteral(" is ALIVE."));
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(PingTest, AHostThatDoesNotAnswerIsNotResponding) {
@@ -145,7 +138,7 @@ TEST_F(PingTest, AHostThatDoesNotAnswerIsNotResponding) {
     Ping(QStringLiteral("127.0.0.1"));
     ExpectResult(QStringLiteral("127.0.0.1"),
                  QStringLiteral("127.0.0.1 is not responding to ICMP ping."));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(PingTest, APingRunsAtOnceWhileALookupIsPending) {
@@ -163,7 +156,7 @@ TEST_F(PingTest, APingRunsAtOnceWhileALookupIsPending) {
     EXPECT_TRUE(Output().endsWith(
         "nowhere.test - Unable to resolve host.Host held.test has IP address 10.0.0.8"))
         << Output().toStdString();
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 } // namespace

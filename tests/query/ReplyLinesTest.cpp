@@ -1,6 +1,6 @@
 // How received bytes become transcript lines, and where a Ph reply ends.
 
-#include "EngineFixture.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,15 +1,14 @@
 // Whois and Ph from the window to servers on this machine and back into the transcript.
 
-#include "FrameFixture.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/PhServer.h"
+#include "support/TimeStamp.h"
 #include "support/WaitFor.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-const char* const STAMP = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}";
 
 class WhoisPhTest : public FrameTest {
 protected:
@@ -20,15 +19,15 @@ protected:
     void ExpectTranscript(const QString& strHeader, const QByteArray& reply) {
         const QString strPattern =
             QStringLiteral("^\r\n\r\n") + QRegularExpression::escape(strHeader) +
-            QStringLiteral(", ") + QString::fromLatin1(STAMP) + QStringLiteral("\r\n\r\n") +
+            QStringLiteral(", ") + QString::fromLatin1(TIME_STAMP) + QStringLiteral("\r\n\r\n") +
             QRegularExpression::escape(QString::fromLatin1(reply)) + QStringLiteral("$");
         EXPECT_TRUE(QRegularExpression(strPattern).match(QString::fromLatin1(Output())).hasMatch())
             << Output().toStdString();
     }
     void ExpectRefused(const char* pszMessage) {
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].strText, QString::fromLatin1(pszMessage));
-        EXPECT_EQ(m_boxes[0].nType, MB_ICONINFORMATION);
+        ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+        EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(pszMessage));
+        EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
         EXPECT_TRUE(Output().isEmpty()) << Output().toStdString();
         EXPECT_FALSE(m_pFrame->IsSocketBusy());
     }
@@ -58,7 +57,7 @@ TEST_F(WhoisPhTest, WhoisSendsTheQueryLineToTheDefaultServerAndShowsTheReplyUnti
                      reply);
     EXPECT_EQ(m_pFrame->InputBar()->Combo(IDC_WHOIS_SERVER)->currentText(),
               QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(WhoisPhTest, WhileWhoisRunsTheOtherRequestsWaitAndCancelEndsIt) {
@@ -88,7 +87,7 @@ TEST_F(WhoisPhTest, WhileWhoisRunsTheOtherRequestsWaitAndCancelEndsIt) {
     EXPECT_FALSE(m_pFrame->IsSocketBusy());
     EXPECT_TRUE(Enabled(ID_PH));
     EXPECT_TRUE(WaitFor([&] { return server.ClientClosed(); }));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(WhoisPhTest, WhoisRefusesWhatWouldNotFitBeforeAnythingStarts) {
@@ -111,7 +110,7 @@ TEST_F(WhoisPhTest, WhoisRefusesWhatWouldNotFitBeforeAnythingStarts) {
     wstest::MapHost(QString(99, 's').toLatin1().constData(), "127.0.0.1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszMessage != nullptr ? c.pszMessage : "accepted");
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         m_pFrame->OnClearWindow();
         Type(IDC_WHOIS_SERVER, c.strServer);
         Type(IDC_QUERY, c.strQuery);
@@ -121,7 +120,7 @@ TEST_F(WhoisPhTest, WhoisRefusesWhatWouldNotFitBeforeAnythingStarts) {
             continue;
         }
         ASSERT_TRUE(WaitIdle());
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_recorder.m_boxes.empty());
         EXPECT_TRUE(server.Received().endsWith(QByteArray(97, 'q') + "\r\n"));
         EXPECT_TRUE(Output().endsWith("\r\n\r\nok\r\n"));
     }
@@ -160,7 +159,7 @@ TEST_F(WhoisPhTest, PhSendsTheQueryTypeAndEndsAtTheFinalLineWhileTheServerStaysO
                              .arg(QString::fromLatin1(c.pszRequest)),
                          CPhServer::Answer(c.pszRequest, Directory()));
         EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_recorder.m_boxes.empty());
     }
 }
 
@@ -183,7 +182,7 @@ TEST_F(WhoisPhTest, PhShowsTheMatchesAndNothingAfterTheFinalLine) {
     m_pFrame->OnPh();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(server.Connections(), 2);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(WhoisPhTest, PhRefusesWhatWouldNotFitBeforeAnythingStarts) {
@@ -213,7 +212,7 @@ TEST_F(WhoisPhTest, PhRefusesWhatWouldNotFitBeforeAnythingStarts) {
     wstest::MapHost(QString(99, 's').toLatin1().constData(), "127.0.0.1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszMessage != nullptr ? c.pszMessage : "accepted");
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         m_pFrame->OnClearWindow();
         m_pFrame->InputBar()->CheckRadio(c.nType);
         Type(IDC_PH_SERVER, c.strServer);
@@ -224,7 +223,7 @@ TEST_F(WhoisPhTest, PhRefusesWhatWouldNotFitBeforeAnythingStarts) {
             continue;
         }
         ASSERT_TRUE(WaitIdle());
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(m_recorder.m_boxes.empty());
         EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\n") + c.pszAnswer + "\r\n"))
             << Output().toStdString();
     }
@@ -240,23 +239,24 @@ TEST_F(WhoisPhTest, ConnectionFailuresAreReported) {
         // The name resolves in the background; the request runs until the answer comes.
         EXPECT_TRUE(m_pFrame->m_bPhBusy);
         ASSERT_TRUE(WaitIdle());
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].strText,
+        ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+        EXPECT_EQ(m_recorder.m_boxes[0].strText,
                   QStringLiteral("Stream connect attempt failed - Check Server Address"));
-        EXPECT_EQ(m_boxes[0].nType, MB_ICONEXCLAMATION);
+        EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONEXCLAMATION);
         EXPECT_TRUE(Output().startsWith(
             "\r\n\r\n<*>  Attempting Ph Query (query name=smith) on server no-ph.test, "));
         EXPECT_FALSE(m_pFrame->IsSocketBusy());
     }
     {
         SCOPED_TRACE("Whois server that refuses the connection");
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         wstest::MapPort(WHOIS_PORT, ClosedLoopbackPort());
         Type(IDC_WHOIS_SERVER, QStringLiteral("127.0.0.1"));
         m_pFrame->OnWhois();
         ASSERT_TRUE(WaitIdle());
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].strText, QStringLiteral("WinSock error 10061: Connection refused\n"));
+        ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+        EXPECT_EQ(m_recorder.m_boxes[0].strText,
+                  QStringLiteral("WinSock error 10061: Connection refused\n"));
         EXPECT_TRUE(Enabled(ID_WHOIS));
     }
 }

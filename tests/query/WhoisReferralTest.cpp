@@ -3,7 +3,7 @@
 // at most four servers, never one twice, the preference, Cancel Action, a failed hop.
 
 #include "query/WhoisReferral.h"
-#include "FrameFixture.h"
+#include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
 
@@ -83,7 +83,7 @@ protected:
     }
     void Ask(const char* pszServer) {
         m_pFrame->OnClearWindow();
-        m_boxes.clear();
+        m_recorder.m_boxes.clear();
         Type(IDC_QUERY, QStringLiteral("example"));
         Type(IDC_WHOIS_SERVER, QString::fromLatin1(pszServer));
         m_pFrame->OnWhois();
@@ -130,7 +130,7 @@ TEST_F(WhoisChainTest, EachReferralIsAskedInTurnUpToFourServers) {
     // Each reply follows its own header; the unfinished last line is kept.
     EXPECT_TRUE(Output().contains("\r\n\r\ndomain: EXAMPLE\r\nrefer: 127.0.0.3\r\n\r\n\r\n<*>  "));
     EXPECT_TRUE(Output().endsWith("\r\n\r\nwhois: 127.0.0.6\r\nlast line without end\r\n"));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_TRUE(Enabled(ID_WHOIS));
 }
 
@@ -154,7 +154,7 @@ TEST_F(WhoisChainTest, AServerIsNeverAskedTwiceAndThePreferenceTurnsItOff) {
     Ask("127.0.0.4");
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.4")}));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(WhoisChainTest, CancelStopsTheChainAndAFailedHopEndsIt) {
@@ -174,8 +174,9 @@ TEST_F(WhoisChainTest, CancelStopsTheChainAndAFailedHopEndsIt) {
     Ask("127.0.0.5");
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.5"), Hdr("127.0.0.9")}));
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].strText, QStringLiteral("WinSock error 10061: Connection refused\n"));
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].strText,
+              QStringLiteral("WinSock error 10061: Connection refused\n"));
     EXPECT_TRUE(Enabled(ID_WHOIS));
 }
 

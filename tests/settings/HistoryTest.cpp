@@ -1,13 +1,8 @@
 // The history lists, default servers and preferences: what a start reads from the profile, what
 // Save Options writes, and the commands that edit the lists.
 
-#include "frame/InputBar.h"
-#include "frame/MainFrame.h"
-#include "settings/TestProfile.h"
 #include "store/DefaultServers.h"
-#include "support/WaitFor.h"
-#include "view/WendrelDoc.h"
-#include "view/WendrelView.h"
+#include "support/FrameFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,45 +12,7 @@
 
 namespace {
 
-class HistoryTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        m_pFrame.reset();
-        testprofile::Remove();
-    }
-
-    // A start on this profile; a null one is no profile at all.
-    CMainFrame* Start(const QByteArray& baProfile = QByteArray()) {
-        m_pFrame.reset();
-        if (baProfile.isNull())
-            testprofile::Remove();
-        else
-            EXPECT_TRUE(testprofile::Write(baProfile));
-        m_pFrame = std::make_unique<CMainFrame>(&m_doc);
-        return m_pFrame.get();
-    }
-    // The same profile read anew, as at the next run.
-    CMainFrame* Restart() {
-        m_pFrame.reset();
-        AfxResetProfile();
-        m_pFrame = std::make_unique<CMainFrame>(&m_doc);
-        return m_pFrame.get();
-    }
-
-    QComboBox* Combo(int nId) const { return m_pFrame->InputBar()->Combo(nId); }
-    QStringList Items(int nId) const {
-        QStringList astr;
-        for (int i = 0; i < Combo(nId)->count(); ++i)
-            astr.append(Combo(nId)->itemText(i));
-        return astr;
-    }
-    // Types into a box as a user does: the caret ends after the text.
-    void Type(int nId, const QString& strText) { Combo(nId)->setEditText(strText); }
-
-    CMessageRecorder m_recorder;
-    CWendrelDoc m_doc;
-    std::unique_ptr<CMainFrame> m_pFrame;
-};
+class HistoryTest : public FrameTest {};
 
 QStringList Array(const QString* pastr, int nCount) {
     return QStringList(pastr, pastr + nCount);
@@ -177,7 +134,7 @@ TEST_F(HistoryTest, SaveWritesTheArraysAsOfTheirLastSynchronisation) {
     pFrame->OnSaveOptions();
     EXPECT_EQ(testprofile::SectionLines("Hosts"),
               (QList<QByteArray>{"Entries=3", "0=host.a", "1=host.b", "2=host.c"}));
-    EXPECT_TRUE(m_recorder.m_messages.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(HistoryTest, FortyFiveEntriesAreSavedAsTheFirstForty) {
@@ -271,10 +228,10 @@ TEST_F(HistoryTest, ProfileThatCannotBeWrittenIsReported) {
 
     CMainFrame* pFrame = Start(QByteArray());
     pFrame->OnSaveOptions();
-    ASSERT_EQ(m_recorder.m_messages.size(), 1u);
-    EXPECT_EQ(m_recorder.m_messages[0].nType, MB_ICONEXCLAMATION);
-    EXPECT_TRUE(m_recorder.m_messages[0].strText.contains(strFolder))
-        << m_recorder.m_messages[0].strText.toStdString();
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONEXCLAMATION);
+    EXPECT_TRUE(m_recorder.m_boxes[0].strText.contains(strFolder))
+        << m_recorder.m_boxes[0].strText.toStdString();
 }
 
 TEST_F(HistoryTest, ClearHistoryEmptiesQueryAndFingerOnly) {

@@ -1,10 +1,9 @@
 // The Preferences dialog: its template, and the hand-over of the four flags through the
 // document with OK and with Cancel.
 
-#include "frame/MainFrame.h"
 #include "settings/PreferencesDlg.h"
-#include "settings/TestProfile.h"
-#include "view/WendrelDoc.h"
+#include "support/DialogAnswer.h"
+#include "support/FrameFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,17 +13,8 @@
 
 namespace {
 
-class PreferencesTest : public ::testing::Test {
+class PreferencesTest : public FrameTest {
 protected:
-    void SetUp() override {
-        testprofile::Remove();
-        m_pFrame = std::make_unique<CMainFrame>(&m_doc);
-    }
-    void TearDown() override {
-        m_pFrame.reset();
-        testprofile::Remove();
-    }
-
     // Runs Preferences; the answer sees the open dialog and presses its buttons.
     void RunPreferences(const std::function<void(CPreferencesDlg*)>& answer) {
         CDialogAnswer dialogs([&](QDialog* pDialog) {
@@ -49,9 +39,6 @@ protected:
         EXPECT_EQ(m_pFrame->m_bRememberToolbar, bToolbar);
         EXPECT_EQ(m_pFrame->m_bRememberWindow, bWindow);
     }
-
-    CWendrelDoc m_doc;
-    std::unique_ptr<CMainFrame> m_pFrame;
 };
 
 TEST_F(PreferencesTest, DialogFollowsTemplate135) {
@@ -150,9 +137,7 @@ TEST_F(PreferencesTest, ChoicesReachTheNextStartThroughSaveOptions) {
         pDlg->Control(IDOK)->click();
     });
     m_pFrame->OnCommand(ID_SAVE_OPTIONS);
-    m_pFrame.reset();
-    AfxResetProfile();
-    m_pFrame = std::make_unique<CMainFrame>(&m_doc);
+    Restart();
     ExpectFlags(FALSE, TRUE, TRUE);
     EXPECT_EQ(m_pFrame->m_bFollowWhoisReferrals, FALSE);
 }

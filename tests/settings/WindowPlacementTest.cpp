@@ -1,10 +1,8 @@
 // The window placement in "Settings"/"WindowPos" and the bar layout under "General".
 
 #include "settings/WindowPlacement.h"
-#include "frame/MainFrame.h"
 #include "settings/BarState.h"
-#include "settings/TestProfile.h"
-#include "view/WendrelDoc.h"
+#include "support/FrameFixture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -149,7 +147,10 @@ TEST(WindowPlacementTest, ARectangleIsClampedWithItsFrameIntoTheArea) {
     }
 }
 
-TEST(WindowPlacementTest, AStoredPlacementIsClampedToTheScreenAndSavedSo) {
+// The cases that need a window.
+class WindowPlacementFrameTest : public FrameTest {};
+
+TEST_F(WindowPlacementFrameTest, AStoredPlacementIsClampedToTheScreenAndSavedSo) {
     const QRect rcScreen = QGuiApplication::primaryScreen()->availableGeometry();
     const char* const apszStored[] = {
         "0,1,-1,-1,-1,-1,0,0,2147483647,2147483647",
@@ -157,15 +158,13 @@ TEST(WindowPlacementTest, AStoredPlacementIsClampedToTheScreenAndSavedSo) {
         "0,1,-1,-1,-1,-1,-500,-400,100,100",
         "0,3,-1,-1,-1,-1,10,-300,400,200",
     };
-    CWendrelDoc doc;
     for (const char* pszStored : apszStored) {
         SCOPED_TRACE(pszStored);
         testprofile::Write(QByteArray("[Preferences]\nRememberWindow=1\n[Settings]\nWindowPos=") +
                            pszStored + "\n");
-        {
-            CMainFrame frame(&doc);
-            frame.OnSaveOptions();
-        }
+        m_pFrame = NewFrame(false);
+        m_pFrame->OnSaveOptions();
+        m_pFrame.reset();
         const QList<QByteArray> lines = testprofile::SectionLines("Settings");
         ASSERT_EQ(lines.size(), 1);
         WINDOWPLACEMENT wp;
@@ -176,37 +175,30 @@ TEST(WindowPlacementTest, AStoredPlacementIsClampedToTheScreenAndSavedSo) {
         EXPECT_TRUE(rcScreen.contains(rcSaved))
             << lines[0].toStdString() << " on " << rcScreen.width() << "x" << rcScreen.height();
     }
-    testprofile::Remove();
 }
 
-TEST(WindowPlacementTest, SaveOptionsStoresPlacementAndBarLayout) {
-    testprofile::Remove();
-    CWendrelDoc doc;
-    {
-        CMainFrame frame(&doc);
-        frame.setGeometry(40, 50, 500, 400);
-        QToolBar* pBar = frame.findChild<QToolBar*>(QString::number(ID_INPUT_BAR));
-        ASSERT_NE(pBar, nullptr);
-        pBar->hide();
-        frame.OnSaveOptions();
-    }
+TEST_F(WindowPlacementFrameTest, SaveOptionsStoresPlacementAndBarLayout) {
+    m_pFrame->setGeometry(40, 50, 500, 400);
+    QToolBar* pBar = m_pFrame->findChild<QToolBar*>(QString::number(ID_INPUT_BAR));
+    ASSERT_NE(pBar, nullptr);
+    pBar->hide();
+    m_pFrame->OnSaveOptions();
+    m_pFrame.reset();
     EXPECT_EQ(testprofile::SectionLines("Settings"),
               QList<QByteArray>{"WindowPos=0,1,-1,-1,-1,-1,40,50,540,450"});
     ASSERT_EQ(testprofile::SectionLines("General").size(), 2); // the layout and the status bar
 
-    AfxResetProfile();
-    CMainFrame frame(&doc);
-    QToolBar* pBar = frame.findChild<QToolBar*>(QString::number(ID_INPUT_BAR));
+    m_pFrame = NewFrame(false);
+    pBar = m_pFrame->findChild<QToolBar*>(QString::number(ID_INPUT_BAR));
     ASSERT_FALSE(pBar->isHidden());
-    ASSERT_TRUE(LoadBarState(&frame, BAR_STATE_SECTION));
+    ASSERT_TRUE(LoadBarState(m_pFrame.get(), BAR_STATE_SECTION));
     EXPECT_TRUE(pBar->isHidden());
 
     // Nothing usable stored: the layout stays.
     testprofile::Write("[General]\nBarState=not base64 !\n");
     pBar->show();
-    EXPECT_FALSE(LoadBarState(&frame, BAR_STATE_SECTION));
+    EXPECT_FALSE(LoadBarState(m_pFrame.get(), BAR_STATE_SECTION));
     EXPECT_FALSE(pBar->isHidden());
-    testprofile::Remove();
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // pdftotext, page by page.
 
 #include "platform/CommandIds.h"
-#include "settings/TestProfile.h"
+#include "support/DialogAnswer.h"
+#include "support/MessageBoxRecorder.h"
 #include "view/WendrelView.h"
 
 #include <QFontInfo>
@@ -64,7 +65,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CMessageRecorder m_messages;
+    CMessageBoxRecorder m_recorder;
     CWendrelView m_view;
 };
 
@@ -154,10 +155,10 @@ TEST_F(PrintTest, SelectionAloneIsPrintedWhenChosen) {
 
 TEST_F(PrintTest, PrinterThatCannotBeOpenedIsReported) {
     PrintToPdf("gone/out.pdf");
-    ASSERT_EQ(m_messages.m_messages.size(), 1u);
-    EXPECT_EQ(m_messages.m_messages[0].nType, MB_ICONEXCLAMATION);
-    EXPECT_TRUE(m_messages.m_messages[0].strText.contains(m_dir.filePath("gone/out.pdf")))
-        << m_messages.m_messages[0].strText.toStdString();
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONEXCLAMATION);
+    EXPECT_TRUE(m_recorder.m_boxes[0].strText.contains(m_dir.filePath("gone/out.pdf")))
+        << m_recorder.m_boxes[0].strText.toStdString();
 }
 
 TEST_F(PrintTest, CancelPrintsNothing) {

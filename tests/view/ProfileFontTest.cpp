@@ -1,7 +1,8 @@
 // The transcript font in the profile's "Font" section and its conversion to a screen font.
 
 #include "view/ProfileFont.h"
-#include "settings/TestProfile.h"
+#include "store/Profile.h"
+#include "support/QStringPrinter.h"
 #include "view/LogFont.h"
 
 #include <QFontInfo>

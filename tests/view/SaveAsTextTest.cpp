@@ -1,7 +1,8 @@
 // Save As Text: the dialog it opens, the exact bytes it writes, and what a failure leaves.
 
 #include "platform/CommandIds.h"
-#include "settings/TestProfile.h"
+#include "support/DialogAnswer.h"
+#include "support/MessageBoxRecorder.h"
 #include "view/WendrelView.h"
 
 #include <QFileDialog>
@@ -46,7 +47,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CMessageRecorder m_messages;
+    CMessageBoxRecorder m_recorder;
     CWendrelView m_view;
 };
 
@@ -66,7 +67,7 @@ TEST_F(SaveAsTextTest, DialogIsSetUpAsForATextFile) {
     });
     m_view.OnSaveAsText();
     EXPECT_EQ(answer.m_nDialogs, 1);
-    EXPECT_TRUE(m_messages.m_messages.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(SaveAsTextTest, WritesExactlyTheTranscriptBytes) {
@@ -89,7 +90,7 @@ TEST_F(SaveAsTextTest, WritesExactlyTheTranscriptBytes) {
     SaveAs(strPath);
     EXPECT_TRUE(QFileInfo::exists(strPath));
     EXPECT_EQ(ReadFile(strPath), QByteArray());
-    EXPECT_TRUE(m_messages.m_messages.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_EQ(m_view.m_strTranscript, QByteArray());
 }
 
@@ -116,18 +117,18 @@ TEST_F(SaveAsTextTest, NameWithoutExtensionGetsTxt) {
 TEST_F(SaveAsTextTest, CancelWritesNothing) {
     SaveAs(QString());
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
-    EXPECT_TRUE(m_messages.m_messages.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 
 TEST_F(SaveAsTextTest, FailureKeepsTheOldFileAndSaysWhy) {
     // A folder that is gone.
     const QString strGone = m_dir.filePath("gone/out.txt");
     SaveAs(strGone);
-    ASSERT_EQ(m_messages.m_messages.size(), 1u);
-    EXPECT_EQ(m_messages.m_messages[0].nType, MB_ICONEXCLAMATION);
-    EXPECT_TRUE(m_messages.m_messages[0].strText.contains(strGone));
-    EXPECT_TRUE(m_messages.m_messages[0].strText.contains("No such file or directory"))
-        << m_messages.m_messages[0].strText.toStdString();
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONEXCLAMATION);
+    EXPECT_TRUE(m_recorder.m_boxes[0].strText.contains(strGone));
+    EXPECT_TRUE(m_recorder.m_boxes[0].strText.contains("No such file or directory"))
+        << m_recorder.m_boxes[0].strText.toStdString();
 
     // A write that fails half-way (here: past the process's file size limit, as a full disk
     // would): the old file stays whole and nothing is left beside it.
@@ -145,10 +146,10 @@ TEST_F(SaveAsTextTest, FailureKeepsTheOldFileAndSaysWhy) {
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, pOldHandler);
 
-    ASSERT_EQ(m_messages.m_messages.size(), 2u);
-    EXPECT_TRUE(m_messages.m_messages[1].strText.contains(strPath));
-    EXPECT_TRUE(m_messages.m_messages[1].strText.contains("File too large"))
-        << m_messages.m_messages[1].strText.toStdString();
+    ASSERT_EQ(m_recorder.m_boxes.size(), 2u);
+    EXPECT_TRUE(m_recorder.m_boxes[1].strText.contains(strPath));
+    EXPECT_TRUE(m_recorder.m_boxes[1].strText.contains("File too large"))
+        << m_recorder.m_boxes[1].strText.toStdString();
     EXPECT_EQ(ReadFile(strPath), QByteArray("the old contents\r\n"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.txt"});
     EXPECT_EQ(m_view.m_strTranscript.size(), 1 << 20);

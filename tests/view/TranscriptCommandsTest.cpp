@@ -1,7 +1,9 @@
 // Copy, Select All, Find and the Font command on the transcript.
 
 #include "platform/CommandIds.h"
-#include "settings/TestProfile.h"
+#include "support/DialogAnswer.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TestProfile.h"
 #include "view/FindDialog.h"
 #include "view/WendrelView.h"
 
@@ -42,7 +44,7 @@ protected:
     QString Selected() const { return m_view.textCursor().selectedText(); }
     int SelectionStart() const { return m_view.textCursor().selectionStart(); }
 
-    CMessageRecorder m_messages;
+    CMessageBoxRecorder m_recorder;
     CWendrelView m_view;
 };
 
@@ -163,15 +165,15 @@ TEST_F(TranscriptCommandsTest, FindDialogIsModelessAndSaysWhenThereIsNoMore) {
     pDlg->m_pFindNext->click();
     EXPECT_EQ(SelectionStart(), 8);
     pDlg->m_pFindNext->click();
-    ASSERT_EQ(m_messages.m_messages.size(), 1u);
-    EXPECT_EQ(m_messages.m_messages[0].strText, "Cannot find \"two\"");
-    EXPECT_EQ(m_messages.m_messages[0].nType, MB_ICONINFORMATION);
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].strText, "Cannot find \"two\"");
+    EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
 
     pDlg->m_pUp->setChecked(true);
     pDlg->m_pMatchCase->setChecked(true);
     pDlg->m_pFindWhat->setText("ONE");
     pDlg->m_pFindNext->click();
-    EXPECT_EQ(m_messages.m_messages.size(), 2u);
+    EXPECT_EQ(m_recorder.m_boxes.size(), 2u);
     pDlg->m_pFindWhat->setText("one");
     pDlg->m_pFindNext->click();
     EXPECT_EQ(SelectionStart(), 0);

@@ -1,7 +1,7 @@
 // The transcript pane: its start-up text, how it shows bytes, and how it keeps up with appends.
 
 #include "view/WendrelView.h"
-#include "settings/TestProfile.h"
+#include "support/TestProfile.h"
 #include "support/WaitFor.h"
 #include "view/TranscriptDecoder.h"
 

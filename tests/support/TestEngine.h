@@ -1,7 +1,8 @@
 #pragma once
 // A query engine with its input boxes and transcript in memory, for tests of the engine's logic
-// without a window.
+// without a window, and for the benchmarks of its byte handling.
 
+#include "query/InputBox.h"
 #include "query/MemoryInputBox.h"
 #include "query/QueryEngine.h"
 
@@ -11,7 +12,7 @@
 class CTestEngine : public QObject, public CQueryEngine {
 public:
     CTestEngine() {
-        for (int nId : {IDC_QUERY, IDC_FINGER_SERVER, IDC_WHOIS_SERVER, IDC_PH_SERVER})
+        for (int nId : INPUT_BOX_IDS)
             m_boxes[nId];
     }
 

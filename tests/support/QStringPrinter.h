@@ -1,0 +1,9 @@
+#pragma once
+// Readable strings in the test messages.
+
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& str, std::ostream* pStream) {
+    *pStream << '"' << str.toStdString() << '"';
+}
