@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
     const bool bQuick = astrArgs.contains(QStringLiteral("--quick"));
     if (astrArgs.contains(QStringLiteral("--startup"))) {
         const auto startup = CompareStartup(21);
-        std::printf("start-up %.1f ms, minimal window %.1f ms, ratio %.2f\n",
-                    startup.first * 1000, startup.second * 1000, startup.first / startup.second);
+        std::printf("start-up %.1f ms, minimal window %.1f ms, ratio %.2f\n", startup.first * 1000,
+                    startup.second * 1000, startup.first / startup.second);
         return 0;
     }
     if (astrArgs.contains(QStringLiteral("--connect"))) {

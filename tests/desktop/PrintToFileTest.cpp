@@ -2,7 +2,8 @@
 // proposes an output file made from the document's name.
 
 #include "DesktopFixture.h"
-#include "frame/WindowFixture.h"
+#include "support/DialogAnswer.h"
+#include "support/FrameFixture.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -12,7 +13,7 @@
 
 namespace {
 
-class PrintToFileTest : public WindowTest {
+class PrintToFileTest : public FrameTest {
 protected:
     void SetUp() override {
         if (!DesktopSkipReason().isEmpty())
@@ -21,12 +22,12 @@ protected:
         // The dialog proposes the user's home; this one is the test's own.
         m_strOldHome = qgetenv("HOME");
         qputenv("HOME", m_home.path().toLocal8Bit());
-        WindowTest::SetUp();
+        FrameTest::SetUp();
     }
     void TearDown() override {
         if (!m_strOldHome.isNull())
             qputenv("HOME", m_strOldHome);
-        WindowTest::TearDown();
+        FrameTest::TearDown();
     }
     QTemporaryDir m_home;
     QByteArray m_strOldHome;
@@ -56,7 +57,7 @@ TEST_F(PrintToFileTest, TheProposedOutputFileIsWritable) {
     pView->OnFilePrint();
     ASSERT_EQ(answer.m_nDialogs, 1);
     EXPECT_EQ(QFileInfo(strProposed).absolutePath(), m_home.path());
-    EXPECT_TRUE(m_pMessages->m_messages.empty());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_GT(QFileInfo(strProposed).size(), 0) << strProposed.toStdString();
 }
 
