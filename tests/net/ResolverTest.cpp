@@ -247,3 +247,20 @@ TEST_F(ResolverTest, AWindowThatIsGoneGetsNothingWritten) {
 }
 
 } // namespace
+
+namespace {
+
+// The tests' main keeps every lookup on this machine: a name /etc/hosts does not hold is unknown
+// at once, whatever the machine's name server would say of it.
+TEST(TestResolution, NamesOutsideTheHostsFileAreNeverAskedOfANameServer) {
+    wstest::Reset();
+    EXPECT_EQ(ws::gethostbyname("no-such-host.example"), nullptr);
+    EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
+    EXPECT_NE(ws::gethostbyname("127.0.0.1"), nullptr) << "a literal is still an address";
+    QFile hosts(QStringLiteral("/etc/hosts"));
+    if (hosts.open(QIODevice::ReadOnly) && hosts.readAll().contains("localhost")) {
+        EXPECT_NE(ws::gethostbyname("localhost"), nullptr) << "a name of the hosts file resolves";
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // and the socket layer started for the whole run.
 
 #include "net/WinSock.h"
+#include "net/WsTestSeam.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
 
+    // No test asks the machine's name server: a name it has not mapped is only found in
+    // /etc/hosts.
+    wstest::SetHostsFileOnly(true);
     WSADATA wsaData{};
     const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
     const int nResult = RUN_ALL_TESTS();

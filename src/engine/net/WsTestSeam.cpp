@@ -5,9 +5,12 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
+#include <strings.h>
 
 namespace {
 
@@ -30,6 +33,7 @@ struct SeamState {
     int nStartupCalls = 0;
     int nCleanupCalls = 0;
     int nHostLookups = 0;
+    bool bHostsFileOnly = false;
 };
 
 // Never destroyed: a resolver worker still running at exit may use it.
@@ -38,9 +42,40 @@ SeamState& State() {
     return *pState;
 }
 
+// Whether /etc/hosts names the host (without regard to case) or the address (as AddressText
+// writes it).
+bool InHostsFile(const std::string& strName, bool bAddress) {
+    std::ifstream file("/etc/hosts");
+    std::string strLine;
+    while (std::getline(file, strLine)) {
+        strLine = strLine.substr(0, strLine.find('#'));
+        std::istringstream fields(strLine);
+        std::string strAddress;
+        if (!(fields >> strAddress))
+            continue;
+        if (bAddress) {
+            WsAddress addr;
+            if (ParseAddressLiteral(strAddress.c_str(), &addr) && AddressText(addr) == strName)
+                return true;
+            continue;
+        }
+        for (std::string strHost; fields >> strHost;) {
+            if (::strcasecmp(strHost.c_str(), strName.c_str()) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 namespace wstest {
+
+void SetHostsFileOnly(bool bOn) {
+    SeamState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.bHostsFileOnly = bOn;
+}
 
 void MapService(const char* pszService, int nPort) {
     SeamState& s = State();
@@ -191,9 +226,14 @@ bool HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.hosts.find(pszHost);
-    if (it == s.hosts.end())
+    if (it != s.hosts.end()) {
+        *pastrAddresses = it->second;
+        return true;
+    }
+    WsAddress literal;
+    if (!s.bHostsFileOnly || ParseAddressLiteral(pszHost, &literal) || InHostsFile(pszHost, false))
         return false;
-    *pastrAddresses = it->second;
+    pastrAddresses->clear();
     return true;
 }
 
@@ -210,9 +250,13 @@ bool AddressHost(const std::string& strAddress, std::string* pstrHost) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.addresses.find(strAddress);
-    if (it == s.addresses.end())
+    if (it != s.addresses.end()) {
+        *pstrHost = it->second;
+        return true;
+    }
+    if (!s.bHostsFileOnly || InHostsFile(strAddress, true))
         return false;
-    *pstrHost = it->second;
+    pstrHost->clear();
     return true;
 }
 

@@ -44,6 +44,11 @@ void SetStartupError(int nError);
 // bind() of INADDR_ANY binds 127.0.0.1, so listening tests open nothing beyond this machine.
 void SetBindLoopback(bool bLoopback);
 
+// While on, a name or address that is not mapped is looked up only when /etc/hosts holds it (or
+// it is an address literal); any other is unknown, so no test ever asks a name server. Reset
+// leaves this alone: the tests' main turns it on for the whole run.
+void SetHostsFileOnly(bool bOn);
+
 // Calls since the last Reset, counting failed ones too.
 int StartupCalls();
 int CleanupCalls();
