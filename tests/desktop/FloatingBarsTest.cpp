@@ -3,14 +3,13 @@
 // time the floating bar must be mapped on the screen, not only visible to Qt.
 
 #include "DesktopFixture.h"
+#include "frame/BarLayout.h"
 #include "frame/ControlBar.h"
 #include "frame/ToolBar.h"
 #include "support/FrameFixture.h"
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStyleOptionToolBar>
-#include <QToolBar>
 #include <QWindow>
 #include <X11/Xlib.h>
 
@@ -44,13 +43,7 @@ protected:
 
     // Presses the pointer on the bar's grip and drags it out of the window, step by step.
     static void DragByGrip(QToolBar* pBar) {
-        QStyleOptionToolBar option;
-        option.initFrom(pBar);
-        option.features = QStyleOptionToolBar::Movable;
-        if (pBar->orientation() == Qt::Horizontal)
-            option.state |= QStyle::State_Horizontal;
-        const QPoint ptGrip = pBar->mapToGlobal(
-            pBar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, pBar).center());
+        const QPoint ptGrip = pBar->mapToGlobal(HandleCenter(pBar));
         QStringList astrArgs = {
             QStringLiteral("mousemove"), QString::number(ptGrip.x()), QString::number(ptGrip.y()),
             QStringLiteral("sleep"),     QStringLiteral("0.1"),       QStringLiteral("mousedown"),

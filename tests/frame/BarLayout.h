@@ -38,15 +38,19 @@ inline BarRows Rows(const CMainFrame& frame, Qt::ToolBarArea eArea) {
     return result;
 }
 
-// Drags a docked bar by its handle out of the window, as a user does to let it float.
-inline void DragOut(QToolBar* pBar) {
+// The middle of a docked bar's handle (its grip), in the bar's own coordinates.
+inline QPoint HandleCenter(const QToolBar* pBar) {
     QStyleOptionToolBar option;
     option.initFrom(pBar);
     option.features = QStyleOptionToolBar::Movable;
     if (pBar->orientation() == Qt::Horizontal)
         option.state |= QStyle::State_Horizontal;
-    const QPoint ptHandle =
-        pBar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, pBar).center();
+    return pBar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, pBar).center();
+}
+
+// Drags a docked bar by its handle out of the window, as a user does to let it float.
+inline void DragOut(QToolBar* pBar) {
+    const QPoint ptHandle = HandleCenter(pBar);
     const QPoint ptGlobal = pBar->mapToGlobal(ptHandle);
     QMouseEvent press(QEvent::MouseButtonPress, ptHandle, ptGlobal, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
