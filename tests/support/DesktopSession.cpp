@@ -7,10 +7,17 @@
 #include <QThread>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
 constexpr int START_TIMEOUT_MS = 10000;
+
+// The display and the manager end with the test, even when it is killed at its deadline.
+void EndWithThisProcess(QProcess* pProcess) {
+    pProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 void EndProcess(QProcess* pProcess) {
     if (pProcess->state() == QProcess::NotRunning)
@@ -39,6 +46,7 @@ bool CDesktopSession::Start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_strDisplay);
     m_manager.setProcessEnvironment(env);
+    EndWithThisProcess(&m_manager);
     m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_manager.setStandardOutputFile(QProcess::nullDevice());
     m_manager.start(QStringLiteral("openbox"), {});
@@ -61,6 +69,7 @@ bool CDesktopSession::StartServer() {
             QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(nDisplay)))
             continue;
         m_server.setProcessChannelMode(QProcess::MergedChannels);
+        EndWithThisProcess(&m_server);
         m_server.setStandardOutputFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral(":%1").arg(nDisplay), QStringLiteral("-screen"),
