@@ -51,8 +51,9 @@ CInputBar::CInputBar(QWidget* pParent) : QWidget(pParent) {
                              else if (auto* pRadio = qobject_cast<QRadioButton*>(pWidget))
                                  pGroup->addButton(pRadio, control.nId);
                          });
-    m_sizeTemplate =
-        QSize(units.X(361), std::max(units.Y(50), Combo(IDC_PH_SERVER)->geometry().bottom() + 4));
+    // The template's size, or more where this font's controls need it.
+    m_sizeTemplate = QSize(std::max(units.X(361), childrenRect().right() + units.X(3)),
+                           std::max(units.Y(50), childrenRect().bottom() + 4));
     setMinimumSize(m_sizeTemplate);
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -63,6 +64,51 @@ QRect PlaceControl(const QWidget* pWidget, const DialogControl& control, const C
     }
 }
 
+bool IsButtonInGroup(EControlKind eKind) {
+    return eKind == EControlKind::Radio || eKind == EControlKind::Check;
+}
+
+// The radio buttons and check boxes of a group box, in rows inside its frame: a style's group
+// box puts its title above the frame where the template's box has it on the frame, and a
+// style's button may be taller than the template's row. Each row is as high as its button needs,
+// the first starts below the title, and the box grows around them.
+void FitGroupAroundButtons(QWidget* pGroup, const DialogControl& group,
+                           const std::vector<std::pair<QWidget*, const DialogControl*>>& buttons,
+                           const CDialogUnits& units) {
+    const QRect rcTemplate = units.Rect(group.nX, group.nY, group.nWidth, group.nHeight);
+    std::vector<std::pair<QWidget*, const DialogControl*>> inside;
+    for (const auto& button : buttons) {
+        if (rcTemplate.contains(units.X(button.second->nX), units.Y(button.second->nY)))
+            inside.push_back(button);
+    }
+    if (inside.empty())
+        return;
+    std::sort(inside.begin(), inside.end(),
+              [](const auto& a, const auto& b) { return a.second->nY < b.second->nY; });
+    int nTop = pGroup->geometry().top() + pGroup->contentsRect().top() + units.Y(1);
+    int nRight = pGroup->geometry().right();
+    for (const auto& [pButton, pControl] : inside) {
+        QRect rc = pButton->geometry();
+        // Room for the style's indicator with two pixels either side, and for the text.
+        const QStyle::PixelMetric eIndicator = pControl->eKind == EControlKind::Radio
+                                                   ? QStyle::PM_ExclusiveIndicatorHeight
+                                                   : QStyle::PM_IndicatorHeight;
+        const int nRowHeight =
+            std::max({rc.height(), pButton->style()->pixelMetric(eIndicator, nullptr, pButton) + 4,
+                      pButton->fontMetrics().height()});
+        rc.moveTop(std::max(rc.top(), nTop));
+        rc.setHeight(nRowHeight);
+        rc.setWidth(std::max(rc.width(), pButton->sizeHint().width()));
+        pButton->setGeometry(rc);
+        nTop = rc.bottom() + 1;
+        nRight = std::max(nRight, rc.right() + units.X(3));
+    }
+    QRect rcGroup = pGroup->geometry();
+    rcGroup.setRight(nRight);
+    rcGroup.setBottom(std::max(rcGroup.bottom(), nTop + units.Y(2)));
+    pGroup->setGeometry(rcGroup);
+}
+
 } // namespace
 
 std::vector<QWidget*> CreateDialogControls(QWidget* pParent, const CDialogUnits& units,
@@ -92,6 +138,16 @@ std::vector<QWidget*> CreateDialogControls(QWidget* pParent, const CDialogUnits&
             pPrevious = pWidget;
         }
         widgets.push_back(pWidget);
+    }
+
+    std::vector<std::pair<QWidget*, const DialogControl*>> buttons;
+    for (std::size_t i = 0; i < dialog.nCount; ++i) {
+        if (IsButtonInGroup(dialog.pControls[i].eKind))
+            buttons.emplace_back(widgets[i], &dialog.pControls[i]);
+    }
+    for (std::size_t i = 0; i < dialog.nCount; ++i) {
+        if (dialog.pControls[i].eKind == EControlKind::Group)
+            FitGroupAroundButtons(widgets[i], dialog.pControls[i], buttons, units);
     }
     return widgets;
 }

@@ -41,7 +41,9 @@ struct DialogTemplate {
 using PrepareControl = std::function<void(QWidget* pWidget, const DialogControl& control)>;
 
 // Makes the controls of the template as children of pParent, in tab order, each named by its
-// id; returns them in template order.
+// id; returns them in template order. The radio buttons and check boxes within a group box's
+// template box are set in rows inside its frame, each as high as it needs, and the group box
+// grows around them (a control below a group that grows is not moved).
 std::vector<QWidget*> CreateDialogControls(QWidget* pParent, const CDialogUnits& units,
                                            const DialogTemplate& dialog,
                                            const PrepareControl& prepare = {});
