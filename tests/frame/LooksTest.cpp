@@ -3,16 +3,22 @@
 // window with a margin, no two controls over each other, the Ph query types inside their frame,
 // and a message box wide enough for its caption.
 
-#include "WindowFixture.h"
 #include "frame/AboutDlg.h"
+#include "frame/InputBar.h"
 #include "frame/WinSockInfoDlg.h"
+#include "platform/CommandIds.h"
 #include "settings/PreferencesDlg.h"
 #include "ui/WindowMessageBox.h"
+#include "view/WendrelDoc.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QStyle>
 #include <functional>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
