@@ -15,6 +15,12 @@ namespace {
 QString g_strSkipReason;
 }
 
+// The xcb platform's session bus connection keeps a buffer of libdbus that it never frees; the
+// leak checker of the sanitizer build is told so, and nothing else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 const QString& DesktopSkipReason() {
     return g_strSkipReason;
 }
