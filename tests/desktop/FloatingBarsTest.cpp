@@ -7,6 +7,7 @@
 #include "frame/ControlBar.h"
 #include "frame/ToolBar.h"
 #include "support/FrameFixture.h"
+#include "ui/CaptionWidth.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -67,6 +68,8 @@ protected:
             [pBar] { return pBar->isFloating() && pBar->HasCaption() && IsMapped(pBar); }, 5000))
             << "floating " << pBar->isFloating() << ", framed " << pBar->HasCaption()
             << ", visible to Qt " << pBar->isVisible() << ", mapped " << IsMapped(pBar);
+        // Wide enough for the manager to show the caption ("Stop") whole.
+        EXPECT_GE(pBar->width(), CaptionWidth(pBar, 4));
     }
 };
 

@@ -1,8 +1,11 @@
 #include "frame/ControlBar.h"
 
+#include "ui/CaptionWidth.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 // While a bar is dragged its window bypasses the window manager; it gets its frame only when
@@ -32,8 +35,9 @@ void CControlBar::FrameFloatingWindow() {
     overrideWindowFlags(flags);
     if (QWindow* pWindow = windowHandle())
         pWindow->setFlags(flags);
-    // Floating, the bar is as large as its contents, not as its row was.
-    resize(sizeHint());
+    // Floating, the bar is as large as its contents, not as its row was, and wide enough for
+    // its caption beside the icon and the buttons of its title bar.
+    resize(std::max(sizeHint().width(), CaptionWidth(this, 4)), sizeHint().height());
 }
 
 bool CControlBar::event(QEvent* pEvent) {

@@ -1,6 +1,7 @@
 #include "ui/WindowMessageBox.h"
 
 #include "platform/MessageBox.h"
+#include "ui/CaptionWidth.h"
 
 #include <QGridLayout>
 #include <QMessageBox>
@@ -24,14 +25,10 @@ void FitCaption(QMessageBox* pBox) {
     auto* pLayout = qobject_cast<QGridLayout*>(pBox->layout());
     if (pLayout == nullptr)
         return;
-    // The title bar's font is the window manager's; a bold one of the box's size stands in for
-    // it. Besides the caption the bar holds the icon and three buttons of about its height.
-    QFont title = pBox->font();
-    title.setBold(true);
-    const QFontMetrics metrics(title);
-    const int nWidth = metrics.horizontalAdvance(pBox->windowTitle()) + 6 * metrics.height();
-    pLayout->addItem(new QSpacerItem(nWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                     pLayout->rowCount(), 0, 1, pLayout->columnCount());
+    // A box's title bar has its icon and three buttons.
+    pLayout->addItem(
+        new QSpacerItem(CaptionWidth(pBox, 4), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        pLayout->rowCount(), 0, 1, pLayout->columnCount());
 }
 
 void InstallWindowMessageBox() {
