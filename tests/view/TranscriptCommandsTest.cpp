@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -268,9 +269,16 @@ TEST_F(TranscriptCommandsTest, FontDialogStartsOnTheCurrentFontAndChangesOnlyOnO
             EXPECT_EQ(QFontInfo(pDlg->currentFont()).pixelSize(), QFontInfo(before).pixelSize());
             EXPECT_EQ(pDlg->currentFont().italic(), before.italic());
             EXPECT_EQ(pDlg->currentFont().weight(), QFont::Normal);
-            // No effects are offered.
+            // No effects are offered, and the sample keeps the room to show itself.
             for (QCheckBox* pBox : pDlg->findChildren<QCheckBox*>())
                 EXPECT_FALSE(pBox->isVisibleTo(pDlg));
+            pDlg->show();
+            for (QLineEdit* pSample : pDlg->findChildren<QLineEdit*>()) {
+                if (pSample->text() == QStringLiteral("AaBbYyZz")) {
+                    EXPECT_GE(pSample->height(), QFontMetrics(pSample->font()).height() + 4);
+                }
+            }
+            pDlg->hide();
             pDlg->setCurrentFont(chosen);
             return int(bOk ? QDialog::Accepted : QDialog::Rejected);
         });

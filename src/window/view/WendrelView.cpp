@@ -185,10 +185,15 @@ void CWendrelView::OnChooseFont() {
     QFontDialog dlg(start, this);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     KeepStyleAcrossFamilies(&dlg);
-    // No effects: underline and strike-out are not offered, they stay as they were.
+    // No effects: underline and strike-out are not offered, they stay as they were. Their box
+    // keeps its room, which the sample beside it shares: without it the sample has no height.
     for (QCheckBox* pEffect : dlg.findChildren<QCheckBox*>()) {
-        if (auto* pGroup = qobject_cast<QGroupBox*>(pEffect->parentWidget()))
+        if (auto* pGroup = qobject_cast<QGroupBox*>(pEffect->parentWidget())) {
+            QSizePolicy policy = pGroup->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            pGroup->setSizePolicy(policy);
             pGroup->hide();
+        }
     }
     if (RunModalDialog(&dlg) != QDialog::Accepted)
         return;
