@@ -5,5 +5,6 @@
 class QWidget;
 
 // The caption in a bold font of the window's size (the title bar's font is the manager's), and
-// room for the icon and the buttons of the bar (nButtons of about a title height each), and its margins.
+// room for the icon and the buttons of the bar (nButtons of about a title height each), and its
+// margins.
 int CaptionWidth(const QWidget* pWindow, int nButtons);
