@@ -28,14 +28,18 @@ bool CQueryEngine::TakeLookupHost(int nActiveBox, QByteArray* pHost) {
     return true;
 }
 
-void CQueryEngine::OnDnsLookup() {
-    if (m_bDnsBusy)
-        return;
+bool CQueryEngine::PrepareHostQuery(QByteArray* pHost) {
     // Updating the lists can move a box's caret, so the box in use is seen first.
     const int nActiveBox = GetActiveInputBox();
     PrepareQuery();
+    return TakeLookupHost(nActiveBox, pHost);
+}
+
+void CQueryEngine::OnDnsLookup() {
+    if (m_bDnsBusy)
+        return;
     QByteArray host;
-    if (!TakeLookupHost(nActiveBox, &host))
+    if (!PrepareHostQuery(&host))
         return;
 
     WriteRequestHeader(QueryTypeOf(EQueryKind::DnsLookup), host);

@@ -27,11 +27,8 @@ QByteArray NoIcmpRightsText() {
 void CQueryEngine::OnPing() {
     if (m_bPingBusy)
         return;
-    // Updating the lists can move a box's caret, so the box in use is seen first.
-    const int nActiveBox = GetActiveInputBox();
-    PrepareQuery();
     QByteArray host;
-    if (!TakeLookupHost(nActiveBox, &host))
+    if (!PrepareHostQuery(&host))
         return;
 
     m_bPingBusy = TRUE;

@@ -174,6 +174,9 @@ private:
     // The host text of DNS Lookup and Ping from the box the user was working in; false, with the
     // user told, when there is none or it is too long.
     bool TakeLookupHost(int nActiveBox, QByteArray* pHost);
+    // The common start of DNS Lookup and Ping: the lists updated and the host taken from the box
+    // the user was working in; false, with the user told, when there is none.
+    bool PrepareHostQuery(QByteArray* pHost);
     void CancelDnsLookup();
     // Cancels the socket request when the block just received took the transcript past its
     // limit, keeping what fits (and all that was there before the block).
