@@ -62,6 +62,30 @@ socklen_t AddrLen(int nLen) {
     return nLen < 0 ? 0 : static_cast<socklen_t>(nLen);
 }
 
+// A destination port a test has mapped reaches the test's own server: the copy in pCopy has the
+// mapped port, and the loopback address unless it had one already (tests use several).
+const sockaddr* Redirected(const sockaddr* name, int namelen, sockaddr_storage* pCopy) {
+    if (name == nullptr || (name->sa_family != AF_INET && name->sa_family != AF_INET6))
+        return name;
+    const bool bV4 = name->sa_family == AF_INET;
+    const std::size_t nSize = bV4 ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+    if (namelen < static_cast<int>(nSize))
+        return name;
+    std::memcpy(pCopy, name, nSize);
+    auto* pV4 = reinterpret_cast<sockaddr_in*>(pCopy);
+    auto* pV6 = reinterpret_cast<sockaddr_in6*>(pCopy);
+    in_port_t& nPortNet = bV4 ? pV4->sin_port : pV6->sin6_port;
+    int nRedirect = 0;
+    if (!wstest::hooks::RedirectPort(ntohs(nPortNet), &nRedirect))
+        return name;
+    nPortNet = htons(static_cast<std::uint16_t>(nRedirect));
+    if (bV4 && (ntohl(pV4->sin_addr.s_addr) >> 24) != 127)
+        pV4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!bV4 && !IN6_IS_ADDR_LOOPBACK(&pV6->sin6_addr))
+        pV6->sin6_addr = in6addr_loopback;
+    return reinterpret_cast<const sockaddr*>(pCopy);
+}
+
 } // namespace
 
 bool WsCheckStarted() {
@@ -201,28 +225,8 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
     const int nFd = WsFd(s);
     if (nFd < 0)
         return SOCKET_ERROR;
-    sockaddr_in addr{};
-    sockaddr_in6 addr6{};
-    int nRedirect = 0;
-    if (name != nullptr && namelen >= static_cast<int>(sizeof addr) && name->sa_family == AF_INET) {
-        std::memcpy(&addr, name, sizeof addr);
-        if (wstest::hooks::RedirectPort(ntohs(addr.sin_port), &nRedirect)) {
-            addr.sin_port = htons(static_cast<std::uint16_t>(nRedirect));
-            // Tests run servers on several loopback addresses; anything else goes to 127.0.0.1.
-            if ((ntohl(addr.sin_addr.s_addr) >> 24) != 127)
-                addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            name = reinterpret_cast<const sockaddr*>(&addr);
-        }
-    } else if (name != nullptr && namelen >= static_cast<int>(sizeof addr6) &&
-               name->sa_family == AF_INET6) {
-        std::memcpy(&addr6, name, sizeof addr6);
-        if (wstest::hooks::RedirectPort(ntohs(addr6.sin6_port), &nRedirect)) {
-            addr6.sin6_port = htons(static_cast<std::uint16_t>(nRedirect));
-            if (!IN6_IS_ADDR_LOOPBACK(&addr6.sin6_addr))
-                addr6.sin6_addr = in6addr_loopback;
-            name = reinterpret_cast<const sockaddr*>(&addr6);
-        }
-    }
+    sockaddr_storage redirected{};
+    name = Redirected(name, namelen, &redirected);
     const int nResult = ::connect(nFd, name, AddrLen(namelen));
     const int nErrno = errno;
     CWsSelection* pSel = CWsSelection::Find(s);
