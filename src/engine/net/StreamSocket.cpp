@@ -28,6 +28,18 @@ std::unique_ptr<QTimer> MakeTimer(std::function<void()> onTimeout) {
     return pTimer;
 }
 
+struct ConnectLimits {
+    int nAttemptMs = CONNECT_ATTEMPT_MS;
+    int nTotalMs = CONNECT_TOTAL_MS;
+};
+
+// The program's time limits of a connection, or those a test has set.
+ConnectLimits Limits() {
+    ConnectLimits limits;
+    wstest::hooks::ConnectTimeouts(&limits.nAttemptMs, &limits.nTotalMs);
+    return limits;
+}
+
 } // namespace
 
 CStreamSocket::CStreamSocket(QObject* pOwner, UINT nOwnerMsg)
@@ -148,10 +160,7 @@ int CStreamSocket::Connect(const char* pszHost, const char* pszService) {
         return STREAM_WSA_ERROR;
     }
     m_eConnect = EConnect::Resolving;
-    int nAttemptMs = CONNECT_ATTEMPT_MS;
-    int nTotalMs = CONNECT_TOTAL_MS;
-    wstest::hooks::ConnectTimeouts(&nAttemptMs, &nTotalMs);
-    m_pTotalTimer->start(nTotalMs);
+    m_pTotalTimer->start(Limits().nTotalMs);
     return STREAM_OK;
 }
 
@@ -188,12 +197,8 @@ bool CStreamSocket::StartAttempts(const std::vector<WsAddress>& addrs) {
     m_attempts = addrs;
     m_nNextAttempt = 0;
     m_eConnect = EConnect::Trying;
-    if (!m_pTotalTimer->isActive()) {
-        int nAttemptMs = CONNECT_ATTEMPT_MS;
-        int nTotalMs = CONNECT_TOTAL_MS;
-        wstest::hooks::ConnectTimeouts(&nAttemptMs, &nTotalMs);
-        m_pTotalTimer->start(nTotalMs);
-    }
+    if (!m_pTotalTimer->isActive())
+        m_pTotalTimer->start(Limits().nTotalMs);
     return TryNextAddress(true);
 }
 
@@ -216,10 +221,7 @@ bool CStreamSocket::TryNextAddress(bool bFromConnect) {
                         static_cast<int>(nLength)) == 0 ||
             WSAGetLastError() == WSAEWOULDBLOCK) {
             // In progress: FD_CONNECT tells how it ends, unless the attempt's time runs out.
-            int nAttemptMs = CONNECT_ATTEMPT_MS;
-            int nTotalMs = CONNECT_TOTAL_MS;
-            wstest::hooks::ConnectTimeouts(&nAttemptMs, &nTotalMs);
-            m_pAttemptTimer->start(nAttemptMs);
+            m_pAttemptTimer->start(Limits().nAttemptMs);
             return true;
         }
         m_nLastError = WSAGetLastError();
