@@ -9,18 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-int CTcpTestServer::BindLoopback(int nFd, int nPort) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(nPort));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLen = sizeof addr;
-    if (::bind(nFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::getsockname(nFd, reinterpret_cast<sockaddr*>(&addr), &nLen) != 0)
-        return 0;
-    return ntohs(addr.sin_port);
-}
-
 socklen_t CTcpTestServer::SocketAddress(const char* pszAddress, int nPort,
                                         sockaddr_storage* pStorage) {
     std::memset(pStorage, 0, sizeof *pStorage);
@@ -54,6 +42,10 @@ int BindAddress(int nFd, const char* pszAddress, int nPort) {
 }
 
 } // namespace
+
+int CTcpTestServer::BindLoopback(int nFd, int nPort) {
+    return BindAddress(nFd, "127.0.0.1", nPort);
+}
 
 void CTcpTestServer::Start(int nFixedPort, const char* pszAddress) {
     if (::pipe2(m_anWake, O_CLOEXEC) != 0)
