@@ -4,6 +4,7 @@
 #include "support/MsgRecorder.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -153,7 +154,8 @@ TEST_F(StreamSocketTest, HeldReceivingReadsNothingAndLosesNothing) {
     ASSERT_TRUE(WaitFor([&] { return Has(m_owner, SOCKET_READ_DONE); }));
     sock.HoldReceive(true);
     QByteArray data = TakeAll(sock);
-    WaitFor([] { return false; }, 100);
+    // Blocks read before the hold may still be on their way to the owner.
+    QCoreApplication::sendPostedEvents();
     data += TakeAll(sock);
     const int nReadsHeld = Count(m_owner, SOCKET_READ_DONE);
     EXPECT_FALSE(WaitFor([&] { return Count(m_owner, SOCKET_READ_DONE) > nReadsHeld; }, 200));
