@@ -18,7 +18,6 @@ chmod 755 "$scratch"
 # Fields. Without dpkg-shlibdeps Depends would be empty or carry no versions.
 check_field Package wendrel
 check_field Section net
-export WENDREL_VERSION="$(metainfo_version "$here/../../src/window/resources/$APP_ID.metainfo.xml")"
 check_field Version "$WENDREL_VERSION-1"
 field Maintainer | grep -q '<.*@.*>' || fail "Maintainer has no address: $(field Maintainer)"
 field Description | grep -q . || fail "no Description"

@@ -13,7 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Called by mmdebstrap once the root is made, with the root's path.
 if [ "${2:-}" = --in-root ]; then
     root=$3
-    export WENDREL_VERSION="$(metainfo_version "$here/../../src/window/resources/$APP_ID.metainfo.xml")"
     # Everything but the package manager's records, logs and caches, and the kernel's folders.
     snapshot() {
         (cd "$root" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./run \

@@ -1,5 +1,5 @@
 # Shared by the package checks: the expected contents and the checks of fields, manual pages and
-# running programs. Sourced; expects $deb.
+# running programs. Sourced; expects $deb and $here (this folder).
 
 APP_ID=io.github.wendrel.Wendrel
 TRIPLET=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -22,6 +22,10 @@ check_field() {
 metainfo_version() {
     sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$1" | head -n 1
 }
+
+# The upstream version the package and the programs should carry.
+WENDREL_VERSION=$(metainfo_version "$here/../../src/window/resources/$APP_ID.metainfo.xml")
+export WENDREL_VERSION
 
 expected_files() {
     cat <<LIST
