@@ -3,12 +3,14 @@
 // the monotonic clock (seconds) to standard output and ends the program, so the parent measures
 // from its start to the first frame shown.
 
+#include "BenchProcess.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 
 class CShownProbe : public QObject {
 public:
@@ -18,10 +20,7 @@ public:
         if (pEvent->type() == QEvent::Paint && !m_bSeen) {
             m_bSeen = true;
             QTimer::singleShot(0, [] {
-                timespec now{};
-                clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("%.6f\n", static_cast<double>(now.tv_sec) +
-                                          static_cast<double>(now.tv_nsec) / 1e9);
+                std::printf("%.6f\n", MonotonicSeconds());
                 std::fflush(stdout);
                 std::_Exit(0);
             });
