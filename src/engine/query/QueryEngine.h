@@ -188,7 +188,7 @@ private:
                             const char* pszConnectFailed);
 
     // Looks at a completed reply line of a Whois request for the server it refers to.
-    void NoteWhoisLine(const QByteArray& line);
+    void NoteWhoisLine(const char* pLine, qsizetype nLength);
     // The same for a run of whole lines as received.
     void NoteWhoisLines(const char* p, const char* pEnd);
     // Starts the request to the server the ended reply referred to; false when the chain ends.

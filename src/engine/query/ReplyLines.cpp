@@ -8,7 +8,6 @@
 #include "query/PlainLines.h"
 #include "query/QueryEngine.h"
 #include "query/RefreshHold.h"
-#include "query/WhoisReferral.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +37,7 @@ void CQueryEngine::FlushReplyLine() {
     m_bReplyLineContinues = false;
     if (m_szReplyLine[0] == '\0')
         return;
-    NoteWhoisLine(QByteArray(m_szReplyLine));
+    NoteWhoisLine(m_szReplyLine, static_cast<qsizetype>(std::strlen(m_szReplyLine)));
     AppendTranscript(QByteArray(m_szReplyLine).append("\r\n"));
     m_szReplyLine[0] = '\0';
     RefreshTranscript();
@@ -51,8 +50,7 @@ bool CQueryEngine::EmitReplyLine(const char* pLine, std::size_t nLength, bool bL
         m_bPhBusy && !m_bReplyLineContinues && nLength > 4 && pLine[0] != '-' && pLine[0] != '1';
     QByteArray& transcript = TranscriptText();
     transcript.append(pLine, static_cast<qsizetype>(nLength)).append("\r\n");
-    if (m_bWhoisBusy && MayNameWhoisServer(pLine, static_cast<qsizetype>(nLength)))
-        NoteWhoisLine(QByteArray(pLine, static_cast<qsizetype>(nLength)));
+    NoteWhoisLine(pLine, static_cast<qsizetype>(nLength));
     m_bReplyLineContinues = !bLineEnded;
     return bFinalPhLine;
 }
@@ -94,8 +92,7 @@ void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
                 EndOfPlainLines(p, pEnd, static_cast<std::size_t>(REPLY_LINE_MAX));
             if (pRunEnd > p) {
                 TranscriptText().append(p, static_cast<qsizetype>(pRunEnd - p));
-                if (m_bWhoisBusy)
-                    NoteWhoisLines(p, pRunEnd);
+                NoteWhoisLines(p, pRunEnd);
                 p = pRunEnd;
                 continue;
             }

@@ -46,20 +46,20 @@ void CQueryEngine::OnWhois() {
                        "Stream connect attempt failed - Check Host Name or IP Address");
 }
 
-void CQueryEngine::NoteWhoisLine(const QByteArray& line) {
-    // The first server a reply names is the one followed.
-    if (m_bWhoisBusy && !m_bWhoisReferral && MayNameWhoisServer(line.constData(), line.size()))
-        m_bWhoisReferral = FindWhoisReferral(line, &m_whoisReferral);
+void CQueryEngine::NoteWhoisLine(const char* pLine, qsizetype nLength) {
+    // The first server a reply names is the one followed; the quick look spares most lines
+    // their copy.
+    if (m_bWhoisBusy && !m_bWhoisReferral && MayNameWhoisServer(pLine, nLength))
+        m_bWhoisReferral = FindWhoisReferral(QByteArray(pLine, nLength), &m_whoisReferral);
 }
 
 void CQueryEngine::NoteWhoisLines(const char* p, const char* pEnd) {
     // Whole lines, each ended by CR LF.
-    while (p < pEnd && !m_bWhoisReferral) {
+    while (p < pEnd && m_bWhoisBusy && !m_bWhoisReferral) {
         const char* pLf =
             static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
         const char* pLineEnd = pLf != nullptr ? pLf : pEnd;
-        if (MayNameWhoisServer(p, pLineEnd - p))
-            NoteWhoisLine(QByteArray(p, static_cast<qsizetype>(pLineEnd - p)));
+        NoteWhoisLine(p, pLineEnd - p);
         p = pLineEnd + 1;
     }
 }
