@@ -40,8 +40,7 @@ void CQueryEngine::OnWhois() {
     m_whoisQuery = query;
     m_whoisRequest = sent;
     m_bWhoisReferral = false;
-    QByteArray ascii;
-    m_whoisAsked = {WhoisServerKey(HostNameToAscii(server, &ascii) ? ascii : server, WHOIS_PORT)};
+    m_whoisAsked = {WhoisServerKey(server, WHOIS_PORT)};
     StartSocketRequest(server, nullptr, WHOIS_PORT, &m_bWhoisBusy,
                        "Stream connect attempt failed - Check Host Name or IP Address");
 }
@@ -69,9 +68,7 @@ bool CQueryEngine::FollowWhoisReferral() {
         return false;
     m_bWhoisReferral = false;
     const WhoisServer server = m_whoisReferral;
-    QByteArray ascii;
-    const QByteArray key =
-        WhoisServerKey(HostNameToAscii(server.host, &ascii) ? ascii : server.host, server.nPort);
+    const QByteArray key = WhoisServerKey(server.host, server.nPort);
     if (m_whoisAsked.size() >= WHOIS_MAX_HOPS || m_whoisAsked.contains(key))
         return false;
     m_whoisAsked.append(key);
@@ -79,7 +76,6 @@ bool CQueryEngine::FollowWhoisReferral() {
     QByteArray shown = server.host.contains(':') ? '[' + server.host + ']' : server.host;
     if (server.nPort != WHOIS_PORT)
         shown.append(':').append(QByteArray::number(server.nPort));
-    m_szReplyLine[0] = '\0';
     WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), m_whoisQuery + ") on server " + shown);
     SetRequestLine(m_whoisRequest);
     // The busy flag stays set from the hop before, so the command stays disabled throughout.

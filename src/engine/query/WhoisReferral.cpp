@@ -1,5 +1,6 @@
 #include "query/WhoisReferral.h"
 
+#include "net/IdnName.h"
 #include "net/WsAddress.h"
 #include "query/QueryEngine.h"
 
@@ -108,8 +109,11 @@ bool FindWhoisReferral(const QByteArray& line, WhoisServer* pServer) {
 }
 
 QByteArray WhoisServerKey(const QByteArray& host, int nPort) {
+    // An international name typed in a server box is the ASCII form a referral names.
+    QByteArray ascii;
+    const QByteArray& name = HostNameToAscii(host, &ascii) ? ascii : host;
     // "[::1]" in a server box is the "::1" of a referral.
     const QByteArray bare =
-        host.startsWith('[') && host.endsWith(']') ? host.mid(1, host.size() - 2) : host;
+        name.startsWith('[') && name.endsWith(']') ? name.mid(1, name.size() - 2) : name;
     return bare.toLower() + ' ' + QByteArray::number(nPort);
 }

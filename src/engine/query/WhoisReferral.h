@@ -19,6 +19,6 @@ bool FindWhoisReferral(const QByteArray& line, WhoisServer* pServer);
 // when the line cannot name a server (its first non-blank character starts no key, or it
 // holds no colon).
 bool MayNameWhoisServer(const char* pLine, qsizetype nLength);
-// How a server is told apart within one chain: its name (or address, without brackets) in lower
-// case and its port.
+// How a server is told apart within one chain: its name in ASCII form (or its address, without
+// brackets) in lower case and its port.
 QByteArray WhoisServerKey(const QByteArray& host, int nPort);
