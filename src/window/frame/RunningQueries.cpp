@@ -3,6 +3,7 @@
 #include "query/QueryEngine.h"
 
 #include <QStringList>
+#include <iterator>
 
 namespace {
 // The host a query of this type is working with, as the engine took it at the start.
@@ -23,7 +24,7 @@ QString StartedHost(const CQueryEngine& engine, const QueryType& type) {
 } // namespace
 
 void CRunningQueries::Update(const CQueryEngine& engine) {
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < std::size(QUERY_TYPES); ++i) {
         const bool bRunning = engine.IsBusy(QUERY_TYPES[i]);
         if (bRunning && !m_abRunning[i])
             m_astrHost[i] = StartedHost(engine, QUERY_TYPES[i]);
@@ -33,7 +34,7 @@ void CRunningQueries::Update(const CQueryEngine& engine) {
 
 QString CRunningQueries::Prompt() const {
     QStringList astrParts;
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < std::size(QUERY_TYPES); ++i) {
         if (m_abRunning[i])
             astrParts.append(Part(QUERY_TYPES[i], m_astrHost[i]));
     }

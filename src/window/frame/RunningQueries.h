@@ -5,6 +5,7 @@
 #include "query/QueryTypes.h"
 
 #include <QString>
+#include <iterator>
 
 class CQueryEngine;
 
@@ -19,6 +20,6 @@ public:
     static QString Part(const QueryType& type, const QString& strHost);
 
 private:
-    bool m_abRunning[5] = {};
-    QString m_astrHost[5];
+    bool m_abRunning[std::size(QUERY_TYPES)] = {};
+    QString m_astrHost[std::size(QUERY_TYPES)];
 };
