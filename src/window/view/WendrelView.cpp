@@ -171,17 +171,21 @@ void CWendrelView::OnFindNext(const QString& strFind, bool bMatchCase, bool bDow
 
 // ---- font
 
+QFont CWendrelView::InPoints(QFont font) const {
+    if (font.pixelSize() > 0)
+        font.setPointSizeF(font.pixelSize() * 72.0 / logicalDpiY());
+    return font;
+}
+
 void CWendrelView::OnChooseFont() {
     // The pane's font (the one made from m_lfFont, or its default font when none was made) as
     // the dialog can show it: the family really shown, the size in points.
     const QFontInfo shown(font());
-    QFont start = font();
+    QFont start = InPoints(font());
     start.setFamily(shown.family());
     // The dialog finds a style by its name ("Book", "Oblique"), not by weight and slant.
     if (!shown.styleName().isEmpty())
         start.setStyleName(shown.styleName());
-    if (start.pixelSize() > 0)
-        start.setPointSizeF(start.pixelSize() * 72.0 / logicalDpiY());
     QFontDialog dlg(start, this);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
     KeepStyleAcrossFamilies(&dlg);
@@ -248,10 +252,7 @@ bool CWendrelView::PrintTranscript(QPrinter* pPrinter) {
 
     // The screen font at the same physical size: a pixel size would shrink to nothing on a
     // printer's fine raster.
-    QFont printFont = font();
-    if (printFont.pixelSize() > 0)
-        printFont.setPointSizeF(printFont.pixelSize() * 72.0 / logicalDpiY());
-    return PrintPlainText(pPrinter, strText, printFont);
+    return PrintPlainText(pPrinter, strText, InPoints(font()));
 }
 
 void CWendrelView::OnFilePrint() {

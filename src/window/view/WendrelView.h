@@ -105,6 +105,8 @@ private:
     int RuleLine(bool bScroll) const;
     void OnScrolled(int nValue);
     void UpdateTabStops();
+    // The font at the same size in points on this screen, when it is set in pixels.
+    QFont InPoints(QFont font) const;
     void OnFindNext(const QString& strFind, bool bMatchCase, bool bDown);
 
     // How many bytes of m_strTranscript the pane shows, and the last of them, so that a
