@@ -2,6 +2,7 @@
 // first, then to the control with the focus. The frame takes them before an input box does.
 
 #include "BarLayout.h"
+#include "support/DialogAnswer.h"
 #include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 
@@ -240,11 +241,7 @@ TEST_F(KeysTest, EnterInABoxRunsItsQueryAndEscCancelsIt) {
 }
 
 TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {
-    int nDialogs = 0;
-    SetModalDialogSeam([&nDialogs](QDialog*) {
-        ++nDialogs;
-        return static_cast<int>(QDialog::Rejected);
-    });
+    CDialogAnswer answer([](QDialog*) { return static_cast<int>(QDialog::Rejected); });
     QueryEdit()->setText(QStringLiteral("alice"));
     Focus(QueryEdit());
     QueryEdit()->selectAll();
@@ -265,7 +262,7 @@ TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {
         SCOPED_TRACE(key.nKey);
         QTest::keyPress(pFile, static_cast<Qt::Key>(key.nKey), key.modifiers);
     }
-    EXPECT_EQ(nDialogs, 0);
+    EXPECT_EQ(answer.m_nDialogs, 0);
     EXPECT_EQ(m_pFrame->GetTranscriptView()->FindDialog(), nullptr);
     EXPECT_EQ(QueryEdit()->text(), QStringLiteral("alice"));
     // The menu still shows each item's key.
