@@ -33,10 +33,6 @@ const DialogControl INPUT_BAR_CONTROLS[] = {
     {IDC_PH_COMMAND, K::Radio, "Command", 305, 35, 45, 8, "Send query text exactly as shown",
      "Send as Command"},
 };
-
-QString ControlName(int nId) {
-    return QString::number(nId);
-}
 } // namespace
 
 CInputBar::CInputBar(QWidget* pParent) : QWidget(pParent) {
@@ -44,25 +40,36 @@ CInputBar::CInputBar(QWidget* pParent) : QWidget(pParent) {
     const CDialogUnits units(font());
     auto* pGroup = new QButtonGroup(this);
     pGroup->setExclusive(true);
-    CreateDialogControls(this, units, MakeDialogTemplate(INPUT_BAR_CONTROLS, false),
-                         [pGroup](QWidget* pWidget, const DialogControl& control) {
-                             if (auto* pCombo = qobject_cast<QComboBox*>(pWidget))
-                                 CComboInputBox::Configure(pCombo);
-                             else if (auto* pRadio = qobject_cast<QRadioButton*>(pWidget))
-                                 pGroup->addButton(pRadio, control.nId);
-                         });
+    const std::vector<QWidget*> widgets =
+        CreateDialogControls(this, units, MakeDialogTemplate(INPUT_BAR_CONTROLS, false),
+                             [pGroup](QWidget* pWidget, const DialogControl& control) {
+                                 if (auto* pCombo = qobject_cast<QComboBox*>(pWidget))
+                                     CComboInputBox::Configure(pCombo);
+                                 else if (auto* pRadio = qobject_cast<QRadioButton*>(pWidget))
+                                     pGroup->addButton(pRadio, control.nId);
+                             });
+    // The boxes are looked up for every command's state: by id, not by searching the children.
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if (INPUT_BAR_CONTROLS[i].nId != 0)
+            m_controls.emplace(INPUT_BAR_CONTROLS[i].nId, widgets[i]);
+    }
     // The template's size, or more where this font's controls need it.
     m_sizeTemplate = QSize(std::max(units.X(361), childrenRect().right() + units.X(3)),
                            std::max(units.Y(50), childrenRect().bottom() + 4));
     setMinimumSize(m_sizeTemplate);
 }
 
+QWidget* CInputBar::Control(int nId) const {
+    const auto it = m_controls.find(nId);
+    return it != m_controls.end() ? it->second : nullptr;
+}
+
 QComboBox* CInputBar::Combo(int nId) const {
-    return findChild<QComboBox*>(ControlName(nId), Qt::FindDirectChildrenOnly);
+    return qobject_cast<QComboBox*>(Control(nId));
 }
 
 QRadioButton* CInputBar::Radio(int nId) const {
-    return findChild<QRadioButton*>(ControlName(nId), Qt::FindDirectChildrenOnly);
+    return qobject_cast<QRadioButton*>(Control(nId));
 }
 
 void CInputBar::CheckRadio(int nId) {

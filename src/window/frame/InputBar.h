@@ -3,6 +3,7 @@
 // type, placed at their template positions in dialog units.
 
 #include <QWidget>
+#include <map>
 
 class QComboBox;
 class QRadioButton;
@@ -22,5 +23,9 @@ public:
     QSize sizeHint() const override;
 
 private:
+    QWidget* Control(int nId) const;
+
     QSize m_sizeTemplate;
+    // The controls with an id, which live as long as the bar.
+    std::map<int, QWidget*> m_controls;
 };
