@@ -125,6 +125,8 @@ private:
     void BuildMenu();
     bool RouteCommand(unsigned nID, CCmdUI* pCmdUI);
     void AddCommandAction(QAction* pAction, unsigned nID);
+    // A toolbar button's action: its tip, its prompt and its command.
+    void AddButtonAction(QAction* pAction, unsigned nID);
     bool CreateActionsToolBar();
     bool CreateStopBar();
     bool CreateInputBar();

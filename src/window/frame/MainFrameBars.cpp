@@ -139,13 +139,7 @@ bool CMainFrame::CreateActionsToolBar() {
         m_wndToolBar->GetButtonInfo(i, &nID, &nStyle, &iImage);
         if (nID == ID_SEPARATOR)
             continue;
-        QAction* pAction = m_wndToolBar->EntryAction(i);
-        const QString strPrompt = QString::fromLatin1(CommandPrompt(nID));
-        pAction->setText(ButtonTipText(nID));
-        pAction->setToolTip(ButtonTipText(nID));
-        pAction->setStatusTip(strPrompt);
-        pAction->setWhatsThis(strPrompt);
-        AddCommandAction(pAction, nID);
+        AddButtonAction(m_wndToolBar->EntryAction(i), nID);
     }
     return true;
 }
@@ -159,14 +153,17 @@ bool CMainFrame::CreateStopBar() {
         !m_wndStopBar->SetButtons(STOP_BUTTONS, CountOf(STOP_BUTTONS)))
         return false;
     m_wndStopBar->SetSizes(BUTTON_SIZE, IMAGE_SIZE);
-    QAction* pAction = m_wndStopBar->EntryAction(0);
-    const QString strPrompt = QString::fromLatin1(CommandPrompt(ID_CANCEL_ACTION));
-    pAction->setText(ButtonTipText(ID_CANCEL_ACTION));
-    pAction->setToolTip(ButtonTipText(ID_CANCEL_ACTION));
+    AddButtonAction(m_wndStopBar->EntryAction(0), ID_CANCEL_ACTION);
+    return true;
+}
+
+void CMainFrame::AddButtonAction(QAction* pAction, unsigned nID) {
+    const QString strPrompt = QString::fromLatin1(CommandPrompt(nID));
+    pAction->setText(ButtonTipText(nID));
+    pAction->setToolTip(ButtonTipText(nID));
     pAction->setStatusTip(strPrompt);
     pAction->setWhatsThis(strPrompt);
-    AddCommandAction(pAction, ID_CANCEL_ACTION);
-    return true;
+    AddCommandAction(pAction, nID);
 }
 
 bool CMainFrame::CreateInputBar() {
