@@ -18,8 +18,10 @@ CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::F
       m_icmpLocation(CIcmpLibraryLocation::Default()) {
     for (int nId : INPUT_BOX_IDS)
         m_boxes[nId];
-    m_strDefaultWhoisServer = QString::fromLatin1(profile_keys::DEFAULT_WHOIS.pszDefault);
-    m_strDefaultPhServer = QString::fromLatin1(profile_keys::DEFAULT_PH.pszDefault);
+    for (const QueryType& type : QUERY_TYPES) {
+        if (type.pDefaultServer != nullptr)
+            this->*type.pstrDefaultServer = QString::fromLatin1(type.pDefaultServer->pszDefault);
+    }
     SetMessageBoxSeam(
         [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
 }
@@ -35,8 +37,10 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
     if (profile.GetProfileInt(strHosts, QString::fromLatin1(HISTORY_ENTRIES), 0) > 0)
         m_boxes[IDC_FINGER_SERVER].SetText(
             profile.GetProfileString(strHosts, QStringLiteral("0"), QString()));
-    m_strDefaultWhoisServer = GetProfileString(profile, DEFAULT_WHOIS);
-    m_strDefaultPhServer = GetProfileString(profile, DEFAULT_PH);
+    for (const QueryType& type : QUERY_TYPES) {
+        if (type.pDefaultServer != nullptr)
+            this->*type.pstrDefaultServer = GetProfileString(profile, *type.pDefaultServer);
+    }
     m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
     m_bFollowWhoisReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS);
 }

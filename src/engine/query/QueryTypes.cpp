@@ -9,18 +9,18 @@
 const QueryType QUERY_TYPES[5] = {
     {EQueryKind::Finger, ID_FINGER, &CQueryEngine::m_bFingerBusy, &CQueryEngine::OnFinger, true,
      "<*>  Finger query cancelled.\r\n\r\n", "FINGER to ", "Finger", "finger", "[QUERY]", false,
-     IDC_FINGER_SERVER, nullptr, false},
+     IDC_FINGER_SERVER, nullptr, nullptr, false},
     {EQueryKind::Whois, ID_WHOIS, &CQueryEngine::m_bWhoisBusy, &CQueryEngine::OnWhois, true,
      "<*>  Whois query cancelled.\r\n\r\n", "WHOIS (Query=", "Whois", "whois", "QUERY", true,
-     IDC_WHOIS_SERVER, &profile_keys::DEFAULT_WHOIS, false},
+     IDC_WHOIS_SERVER, &profile_keys::DEFAULT_WHOIS, &CQueryEngine::m_strDefaultWhoisServer, false},
     {EQueryKind::Ph, ID_PH, &CQueryEngine::m_bPhBusy, &CQueryEngine::OnPh, true,
      "<*>  Ph query cancelled.\r\n\r\n", "Ph Query (", "Ph", "ph", "QUERY", true, IDC_PH_SERVER,
-     &profile_keys::DEFAULT_PH, true},
+     &profile_keys::DEFAULT_PH, &CQueryEngine::m_strDefaultPhServer, true},
     {EQueryKind::DnsLookup, ID_DNS_LOOKUP, &CQueryEngine::m_bDnsBusy, &CQueryEngine::OnDnsLookup,
      false, "<*>  DNS Lookup request cancelled.\r\n\r\n", "DNS LOOKUP on ", "DNS lookup", "dns",
-     "HOST", true, 0, nullptr, false},
+     "HOST", true, 0, nullptr, nullptr, false},
     {EQueryKind::Ping, ID_PING, &CQueryEngine::m_bPingBusy, &CQueryEngine::OnPing, false, nullptr,
-     "ICMP PING to ", "Ping", "ping", "HOST", true, 0, nullptr, false},
+     "ICMP PING to ", "Ping", "ping", "HOST", true, 0, nullptr, nullptr, false},
 };
 
 const PhQueryType PH_QUERY_TYPES[4] = {
@@ -41,6 +41,14 @@ const QueryType& QueryTypeOf(EQueryKind eKind) {
 const QueryType* FindQueryType(const char* pszCliName) {
     for (const QueryType& type : QUERY_TYPES) {
         if (std::strcmp(type.pszCliName, pszCliName) == 0)
+            return &type;
+    }
+    return nullptr;
+}
+
+const QueryType* DefaultServerTypeOf(int nBoxId) {
+    for (const QueryType& type : QUERY_TYPES) {
+        if (type.nServerBox == nBoxId && type.pDefaultServer != nullptr)
             return &type;
     }
     return nullptr;

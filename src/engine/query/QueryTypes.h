@@ -7,6 +7,8 @@
 
 #include "platform/Msg.h"
 
+#include <QString>
+
 class CQueryEngine;
 struct ProfileStringKey;
 
@@ -32,8 +34,10 @@ struct QueryType {
     bool bCliNeedsArgument;
     // The input box with the server, 0 for the queries that take a host from the box in use.
     int nServerBox;
-    // The profile key of the default server, or nullptr when an empty box is refused.
+    // The profile key of the default server and the engine's copy of it, or nullptr for both
+    // when an empty box is refused.
     const ProfileStringKey* pDefaultServer;
+    QString CQueryEngine::*pstrDefaultServer;
     bool bTakesPhType;
 };
 
@@ -43,6 +47,8 @@ extern const QueryType QUERY_TYPES[5];
 const QueryType& QueryTypeOf(EQueryKind eKind);
 // The row of a command-line name, or nullptr.
 const QueryType* FindQueryType(const char* pszCliName);
+// The row whose server box is nBoxId and that has a default server, or nullptr.
+const QueryType* DefaultServerTypeOf(int nBoxId);
 
 // The Ph query types: the input bar's radio button, the command line's name and the text that
 // leads the query. In the order the buttons are examined; Command sends the query as typed.

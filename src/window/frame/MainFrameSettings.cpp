@@ -54,12 +54,9 @@ void CMainFrame::LoadHistoryAndPreferences() {
         const HistoryArray history = HistoryOf(list.nBoxId);
         CInputBox* pBox = InputBox(list.nBoxId);
         // The server boxes show their default whatever their lists hold.
-        if (list.nBoxId == IDC_WHOIS_SERVER) {
-            m_strDefaultWhoisServer = GetProfileString(profile, DEFAULT_WHOIS);
-            pBox->SetText(m_strDefaultWhoisServer);
-        } else if (list.nBoxId == IDC_PH_SERVER) {
-            m_strDefaultPhServer = GetProfileString(profile, DEFAULT_PH);
-            pBox->SetText(m_strDefaultPhServer);
+        if (const QueryType* pType = DefaultServerTypeOf(list.nBoxId)) {
+            this->*pType->pstrDefaultServer = GetProfileString(profile, *pType->pDefaultServer);
+            pBox->SetText(this->*pType->pstrDefaultServer);
         }
         LoadHistoryList(profile, QString::fromLatin1(list.pszSection), pBox, history.pastr,
                         history.pnCount);
@@ -88,10 +85,8 @@ void CMainFrame::SaveHistoryAndPreferences() {
                         *history.pnCount);
         // The defaults are written back under the keys that are read, so whoever opens the file
         // sees where to change them.
-        if (list.nBoxId == IDC_WHOIS_SERVER)
-            WriteProfileString(profile, DEFAULT_WHOIS, m_strDefaultWhoisServer);
-        else if (list.nBoxId == IDC_PH_SERVER)
-            WriteProfileString(profile, DEFAULT_PH, m_strDefaultPhServer);
+        if (const QueryType* pType = DefaultServerTypeOf(list.nBoxId))
+            WriteProfileString(profile, *pType->pDefaultServer, this->*pType->pstrDefaultServer);
     }
 
     WriteProfileInt(profile, CLEAR_SCREEN, m_bClearScreen);
