@@ -99,6 +99,8 @@ private:
     qsizetype NextSliceEnd() const;
     // One slice of appends, then the next one on a later turn of the event loop.
     void ShowSlices();
+    // The gathered appends: all of them, or as many as one slice's time allows.
+    void ShowPending(bool bAll);
     void UpdateBacklog();
     void Scroll(bool bScroll);
     // The first visible line that the scroll rule asks for.

@@ -93,31 +93,29 @@ void CWendrelView::ShowTranscript(bool bScroll) {
 }
 
 void CWendrelView::ShowSlices() {
+    ShowPending(false);
+}
+
+void CWendrelView::CatchUp() {
+    ShowPending(true);
+}
+
+void CWendrelView::ShowPending(bool bAll) {
     if (!m_bPending)
         return;
     QElapsedTimer slice;
     slice.start();
-    while (m_nShownBytes < m_strTranscript.size() && slice.elapsed() < SLICE_MS)
+    while (m_nShownBytes < m_strTranscript.size() && (bAll || slice.elapsed() < SLICE_MS))
         AppendTo(NextSliceEnd());
     Scroll(m_bPendingScroll);
     m_sinceUpdate.start();
-    if (m_nShownBytes < m_strTranscript.size())
+    if (m_nShownBytes < m_strTranscript.size()) {
         // The rest on the next turn, after the paint and whatever input came meanwhile.
         m_catchUpTimer.start(0);
-    else
+    } else {
         m_bPending = false;
-    UpdateBacklog();
-}
-
-void CWendrelView::CatchUp() {
-    if (!m_bPending)
-        return;
-    m_bPending = false;
-    m_catchUpTimer.stop();
-    while (m_nShownBytes < m_strTranscript.size())
-        AppendTo(NextSliceEnd());
-    Scroll(m_bPendingScroll);
-    m_sinceUpdate.start();
+        m_catchUpTimer.stop();
+    }
     UpdateBacklog();
 }
 
