@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of a Qt Core program's own start-up: an application object, nothing else.
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark of issue-sized replies: every figure is measured in this one run, each against
 // its yardstick, and printed as a table. It asserts nothing.
 //

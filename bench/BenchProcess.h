@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Running a yardstick or one of our programs as a child process: its wall time, its peak
 // resident memory and what it wrote to standard output (when asked for).

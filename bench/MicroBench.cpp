@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the steps every received byte goes through: reply-line assembly, decoding for
 // display, and the command line's output filter.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command with its standard output thrown away and prints its peak resident memory in
 // KiB. The benchmark cannot read that of its own children: Linux carries the peak of the
 // process that started a program over into it, and the benchmark itself is large.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick window: a minimal QMainWindow with a QPlainTextEdit.
 //   plain_window               shows it and ends at its first frame (see ShownProbe.h)
 //   plain_window --memory FILE shows the file's text in the pane with one setPlainText and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ReplyServer.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A loopback server for the benchmarks: every connection gets the same reply as fast as the
 // socket takes it, and is then closed. The reply starts at once, without waiting for a request

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // For the start-up programs: at the first paint of any widget, once that pass is over, writes
 // the monotonic clock (seconds) to standard output and ends the program, so the parent measures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own start-up, as main() runs it, until its first frame is shown.
 
 #include "ShownProbe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's rows: a Finger query through the real frame on the offscreen platform against a
 // loopback server, with the event loop, the pane's paints and Cancel watched as a user feels

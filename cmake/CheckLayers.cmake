@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a source file includes a header of a folder above its own. The folders and what
 # each may include, bottom to top; the engine's come first and none of them may reach the window.
 # Run as: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake

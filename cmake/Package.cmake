@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by CPack from the install rules: `scripts/dev package` configures a
 # Release build for the prefix /usr and runs cpack. Depends is worked out from the binaries by
 # dpkg-shlibdeps; nothing is run when the package is installed or removed, since the desktop,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and shutdown of the application object: one clean-up per successful start-up; the
 // message loop ended by the close; the dialogs showing the start-up record.
 

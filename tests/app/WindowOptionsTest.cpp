@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program's command line: help and version without a display, wrong command lines
 // refused.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command-line arguments reach the request as the bytes given, valid UTF-8 or not.
 
 #include "cli/ArgumentText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of the query front end.
 
 #include "cli/CliOptions.h"

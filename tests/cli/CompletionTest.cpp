@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bash completion of wendrel-query, as built, run by bash itself the way a shell calls it
 // when Tab is pressed: the words of the line, the word under the cursor, the answers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wendrel-query, run as a user runs it, against servers that misbehave, in a network of its own
 // so that the servers can sit on the real ports: every byte received is written (NULs aside),
 // --timeout ends what does not end by itself, a terminal gets no control byte, and an endless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the front end writes to standard output for the transcript's bytes.
 
 #include "cli/OutputFilter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end end to end: the console against loopback servers in this process, and the
 // program itself as a user runs it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whois, Ph, DNS lookup and ping from the command line: the console against servers on this
 // machine, and the program itself as a user runs it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop tests: a real main frame on a private X display with a real window manager.
 

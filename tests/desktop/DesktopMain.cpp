@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main() of the desktop tests: a private X display with a window manager, the application on
 // it through the xcb platform, a private configuration folder and the socket layer started.
 // Where no display or manager can be started the tests skip, saying why. This file's main()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Floating bars under a real window manager: dragged out by the grip with the pointer (xdotool
 // drives the X server's pointer), docked again, and brought back floating by a new start. Each
 // time the floating bar must be mapped on the screen, not only visible to Qt.

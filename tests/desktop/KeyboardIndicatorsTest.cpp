@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CAP, NUM and SCRL panes on an X server without any lock lights under /sys/class/leds (as
 // in a virtual machine or a remote session): the server's keyboard indicators tell the state.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Print to a file with what the print dialog proposes, on the xcb platform, where the dialog
 // proposes an output file made from the document's name.
 

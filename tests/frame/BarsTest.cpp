@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four bars of the main window: their entries, prompts and tooltips, the default layout,
 // docking next to another bar, Restore Toolbars and the Options menu's toggles.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box and the WinSock information dialog: their fields, and queries running on while
 // they are open.
 

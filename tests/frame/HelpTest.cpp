@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's help: a page for every command, links that lead somewhere, and the help
 // commands and keys opening the page for where the user is.
 

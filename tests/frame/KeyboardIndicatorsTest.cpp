@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CAP, NUM and SCRL panes follow the keyboards' lock lights as the system lists them; a
 // light that no keyboard has leaves its pane empty.
 

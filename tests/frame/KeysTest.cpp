@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accelerator keys, pressed as the window system delivers them: offered to the shortcuts
 // first, then to the control with the focus. The frame takes them before an input box does.
 

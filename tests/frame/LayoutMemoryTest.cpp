@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window remembers between runs: the bar layout when RememberToolbar is exactly 1, the
 // placement when RememberWindow is not 0; the caption; and the close that saves it all.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the dialogs and the input bar are laid out in fonts of the default size and half as big
 // again and twice as big (as QT_SCALE_FACTOR 1.5 and 2 make them): every control inside its
 // window with a margin, no two controls over each other, the Ph query types inside their frame,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Stop button's falling star: it moves on one image per timer tick while a query runs,
 // wraps from the last image to the first, and rests on image 0 when nothing runs.
 

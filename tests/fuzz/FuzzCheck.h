@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What every fuzz target shares: the entry point libFuzzer calls, a check that stops the run
 // with a message when a property does not hold, and the cutting of an input into pieces.

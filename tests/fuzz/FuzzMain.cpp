@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over files, without libFuzzer: every build checks that the seed corpus and
 // every input once found still pass. Arguments are files or folders of files.
 

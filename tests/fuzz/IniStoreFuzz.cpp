@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The INI store: a file loaded and saved unchanged comes back byte for byte; after edits every
 // line the edits do not touch is still there, in order, with its line end; the written values
 // read back; saving again, or making the same edits again, changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output filter: the first byte picks raw, escaping and the terminal's character set, the
 // next eight where the input is cut. Escaping, nothing but tab and LF (and a raw CR LF's CR)
 // comes out below 0x20, never DEL, never a C1 control; the output is the same however the input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reply-line assembly: the first byte says whether a Ph reply is read, the next eight where
 // the reply is cut into blocks. Every line is at most 200 characters and ends with CR LF; the
 // lines hold every byte received but CR, LF and NUL, up to the Ph reply's final line, and end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transcript decoder: each line comes back as its bytes read as UTF-8 where they are valid
 // UTF-8 and as Latin-1 otherwise, CRs left out and line breaks kept; decoding from a line start
 // gives the rest of the whole (the view appends so); a copy holds no control character.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target of a WENDREL_FUZZ build for a bounded time, each from a copy of its seed
 # corpus (the seeds in the repository stay as they are). An input that breaks a target is left in
 # BUILD/fuzz-findings/ and printed here, and the run fails.

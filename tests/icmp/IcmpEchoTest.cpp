@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ICMP echo library, loaded as the Ping command loads it: its entry points against this
 // machine, and how a missing or damaged library is told apart.
 

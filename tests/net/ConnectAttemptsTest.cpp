@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connecting by name and by address literal: the name resolves in the background (every
 // family), each address is tried in turn, an attempt that gets no answer moves on after its
 // time, the whole connection has a limit, and closing while resolving drops the late answer.

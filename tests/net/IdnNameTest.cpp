@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // International host names: which names are converted and how, which are refused, what is shown
 // back in Unicode, and which Whois queries go in their ASCII form.
 

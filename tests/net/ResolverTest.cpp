@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The asynchronous resolver: answers from this machine's hosts file and from the test seam
 // (no query ever goes to a name server), the host record in the caller's buffer, cancelling.
 

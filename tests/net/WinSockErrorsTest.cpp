@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/WinSockErrors.h"
 #include "platform/MessageBox.h"
 #include "support/MessageBoxRecorder.h"

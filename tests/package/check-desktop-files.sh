@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The desktop entry and the AppStream metainfo pass their validators, and name each other and
 # the icon by the same application id. Exits 77 (skipped) without the validators.
 #   tests/package/check-desktop-files.sh FILE.desktop FILE.metainfo.xml

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Each manual page renders with man (as lintian runs it) and with groff's warnings all on, says
 # nothing on standard error, and has its EXIT STATUS section. Exits 77 (skipped) without man.
 #   tests/package/check-man-pages.sh PAGE.1.gz...

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Checks a built Debian package: its fields and Depends, its file list, its desktop entry,
 # metainfo and manual pages; then unpacks it into a scratch root and runs what it holds there:
 # wendrel-query against a Finger server on loopback, and a ping of 127.0.0.1 through the ICMP

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the package with apt-get into a fresh Debian 12 root, as a user would on a new
 # machine, runs its programs there, then purges it (and what it pulled in) and checks that the
 # root is as it was before. The root is made by mmdebstrap from this machine's own archive and is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the package checks: the expected contents and the checks of fields, manual pages and
 # running programs. Sourced; expects $deb and $here (this folder).
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the packaged programs in a private network namespace of their own: wendrel-query against
 # a Finger server on 127.0.0.1 port 79, a ping of 127.0.0.1 (checking that the ICMP library the
 # package holds is the one loaded), and the window on the offscreen platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finger, Whois and Ph connect without holding up the window: IPv6 servers, a resolver that
 // answers late (the window keeps running and Cancel Action stops the request), a server that
 // never answers (Cancel Action, and the time-out through the WinSock error report).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DNS Lookup from the window: the host from the box in use, forward and reverse lookups of
 // names this machine knows, failures from the test seam (no name server is ever asked), a
 // lookup beside a running request, and cancelling.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finger from the window to a loopback server and back into the transcript.
 
 #include "net/StreamSocket.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text that holds a line break never goes out as request lines of its own: the input boxes
 // keep the first line of what is pasted into them, and every command refuses what is left.
 

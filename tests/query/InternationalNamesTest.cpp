@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // International names in the queries: hosts and servers are resolved in their ASCII form,
 // headers keep the text as typed, DNS results show the Unicode form beside an ASCII-form name,
 // a Whois domain query goes in its ASCII form, and a name libidn2 refuses is never asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window against servers that misbehave: every byte received is shown (NULs aside, which a
 // reply line never holds), Cancel Action ends what does not end by itself, and an endless reply
 // stops at the transcript limit with the memory it takes bounded.

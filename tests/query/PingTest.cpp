@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ping from the window: the echo library found as the settings say, a live and a silent host
 // on this machine, an unknown name, a missing and a damaged library.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How received bytes become transcript lines, and where a Ph reply ends.
 
 #include "support/TestEngine.h"

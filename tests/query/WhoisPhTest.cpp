@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whois and Ph from the window to servers on this machine and back into the transcript.
 
 #include "support/FrameFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whois referrals: which reply lines name a server and which do not, and the chain of requests
 // they start (servers on several loopback addresses, one port): the usual header for each hop,
 // at most four servers, never one twice, the preference, Cancel Action, a failed hop.

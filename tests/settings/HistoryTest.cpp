@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history lists, default servers and preferences: what a start reads from the profile, what
 // Save Options writes, and the commands that edit the lists.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Preferences dialog: its template, and the hand-over of the four flags through the
 // document with OK and with Cancel.
 

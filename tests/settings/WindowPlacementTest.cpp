@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window placement in "Settings"/"WindowPos" and the bar layout under "General".
 
 #include "settings/WindowPlacement.h"

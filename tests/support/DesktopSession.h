@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A private X display with a window manager, for the tests that must see how a real window
 // manager treats the program's windows: Xvfb on a free display number and openbox on it. Both are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Answers every modal dialog with the given function for as long as it lives; counts them.
 

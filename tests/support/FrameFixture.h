@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A real main frame on the offscreen platform over a profile of the test's own (none at the
 // start), with message boxes recorded instead of shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/HostileServer.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A TCP server on 127.0.0.1 that misbehaves as the servers on the Internet do: it idles,
 // drips its reply a byte at a time, floods without end, stops without a line end, resets the

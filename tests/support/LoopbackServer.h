@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scripted TCP server on 127.0.0.1 for tests, on a port the system chooses unless the script
 // names one. Every connection is served by the same script.

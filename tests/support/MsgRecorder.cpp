@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/MsgRecorder.h"
 
 CMsgRecorder::CMsgRecorder(QObject* pParent) : QObject(pParent) {}

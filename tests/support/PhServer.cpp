@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/PhServer.h"
 
 #include <QList>

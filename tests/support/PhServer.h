@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A CCSO nameserver (Ph) on 127.0.0.1 for tests, on a port the system chooses. It answers each
 // command line as a directory server does ("query", "ph", "status", "siteinfo", "fields",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // ICMP on this machine for tests. CPrivateNetwork moves the calling thread into a network of
 // its own with only the loopback interface, set up as the test asks (127.0.0.1 ignoring echo

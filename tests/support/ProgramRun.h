@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program of the build as a user would: standard output to a pipe, a terminal of its own
 // (a pseudo-terminal) or a file, standard error to a pipe, with a deadline after which it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/SilentListener.h"
 
 #include "support/TcpTestServer.h"

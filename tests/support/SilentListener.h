@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A loopback address and port where a connection attempt waits unanswered: a socket that
 // listens with a queue of one, filled at once by a connection of its own and never accepted,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/TcpTestServer.h"
 
 #include <arpa/inet.h>

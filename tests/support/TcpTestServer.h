@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The common ground of the TCP servers the tests run on 127.0.0.1: a listening socket, an
 // accept thread and one worker thread per connection, all on blocking POSIX sockets so they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A query engine with its input boxes and transcript in memory, for tests of the engine's logic
 // without a window, and for the benchmarks of its byte handling.

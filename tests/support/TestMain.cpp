@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared main() of the test programs: an offscreen application, a private configuration folder
 // and the socket layer started for the whole run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pattern of the time stamp in a request header, e.g. "Fri Dec 18 20:13:17 2026".
 

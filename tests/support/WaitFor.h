@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the Qt event loop until a condition holds or a deadline passes.
 

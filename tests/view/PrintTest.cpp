@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Print, Print Preview and Print Setup: the transcript printed to a real PDF file, read back with
 // pdftotext, page by page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transcript font in the profile's "Font" section and its conversion to a screen font.
 
 #include "view/ProfileFont.h"

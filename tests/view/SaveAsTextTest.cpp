@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save As Text: the dialog it opens, the exact bytes it writes, and what a failure leaves.
 
 #include "platform/CommandIds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy, Select All, Find and the Font command on the transcript.
 
 #include "platform/CommandIds.h"

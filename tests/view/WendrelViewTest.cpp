@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transcript pane: its start-up text, how it shows bytes, and how it keeps up with appends.
 
 #include "view/WendrelView.h"

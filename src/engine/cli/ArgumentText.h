@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Command-line arguments are bytes. A query is sent as the very bytes given, so an argument that
 // is not valid UTF-8 (a Latin-1 name, say) must reach the request unchanged. Such an argument is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of the query front end:
 //   wendrel-query finger [QUERY] [--server HOST] [--timeout SECONDS] [--raw]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What both programs' command lines share: Qt's parser run over the arguments with the
 // programs' own error messages ("unknown option --x", "option --x needs a value"), the version

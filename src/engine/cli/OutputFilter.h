@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Prepares transcript bytes for standard output: CR LF becomes LF unless raw output is asked
 // for, and on a terminal every control character but tab and the line end is shown escaped,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/QueryConsole.h"
 
 #include "cli/ArgumentText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The query engine without a window: input boxes in memory, the transcript written to standard
 // output as it grows, message-box texts written to standard error.

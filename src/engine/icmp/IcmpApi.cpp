@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C entry points of the echo library.
 
 #include "icmp/IcmpApi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /* The ICMP echo library: one echo request to an IPv4 or IPv6 host and its reply. The program
    loads the library by file name each time a ping runs and looks up these entry points: the

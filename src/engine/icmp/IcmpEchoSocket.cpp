@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icmp/IcmpEchoSocket.h"
 
 #include <algorithm>

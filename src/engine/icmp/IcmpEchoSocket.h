@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One ICMP or ICMPv6 endpoint of the echo library: sends echo requests and picks their replies
 // out of what arrives, by identifier and sequence number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/IdnName.h"
 
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // International host names. A name with non-ASCII labels is asked of the resolver in its ASCII
 // form (IDNA 2008 with the UTS #46 mapping, non-transitional, as libidn2 does it); a name that is

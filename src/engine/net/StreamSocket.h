@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Asynchronous TCP stream socket. Readiness notifications from the socket layer reach the
 // object's own hidden window; the object turns them into event codes posted to its owner, hands

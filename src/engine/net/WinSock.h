@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // WinSock 1.1 over POSIX sockets. Results, error codes and notification layouts are WinSock's;
 // the socket calls whose names clash with POSIX live in namespace ws. Address records are the

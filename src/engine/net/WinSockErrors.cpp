@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/WinSockErrors.h"
 
 #include "net/WinSock.h"

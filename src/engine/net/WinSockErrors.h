@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Readable texts for WinSock error codes, shown in a message box.
 

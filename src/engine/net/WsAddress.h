@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An IPv4 or IPv6 address, as the resolver answers it and as a connection attempt uses it, with
 // the parsing of address literals and the text of an address. The WinSock 1.1 calls know IPv4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/WsHostLookup.h"
 
 #include "net/IdnName.h"

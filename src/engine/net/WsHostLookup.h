@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lookups of every address family, beside the IPv4-only WinSock 1.1 calls: the blocking ones a
 // worker thread (or the ping) runs, and the asynchronous ones, which answer like

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes a host record of the asynchronous resolver into the caller's buffer: the hostent
 // first, then its alias list (empty), its address list, the addresses and the official name,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/WsResolver.h"
 
 #include "net/WsHostLookup.h"

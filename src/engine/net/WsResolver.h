@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The asynchronous resolver behind WSAAsyncGetHostByName, WSAAsyncGetHostByAddr,
 // WsAsyncLookUpHost, WsAsyncLookUpAddress and WSACancelAsyncRequest. Each lookup runs on a

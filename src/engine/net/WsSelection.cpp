@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/WsSelection.h"
 
 #include <QSocketNotifier>

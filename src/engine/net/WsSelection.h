@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The notifications selected for one socket: a QSocketNotifier pair that turns readiness into
 // posted WinSock messages, and the state that decides which event may be posted next. The

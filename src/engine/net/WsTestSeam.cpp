@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "net/WsTestSeam.h"
 
 #include "net/WsAddress.h"

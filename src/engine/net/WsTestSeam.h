@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test hooks of the socket layer. Tests point the services and destination ports the program
 // dials at servers of their own on 127.0.0.1, and make start-up answer as another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Command routing: each class that takes commands keeps a static table from command id to its
 // handler and to its enabling function. A router offers a command to the view, then the frame,

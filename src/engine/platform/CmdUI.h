@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The enabled and checked state that a command's handler reports. This base only records
 // whether the command is enabled (a command whose enabling says no does nothing); the window's

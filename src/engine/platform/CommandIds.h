@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Command, control and bar ids of the program. Menu items, toolbar buttons and accelerator keys
 // carry these numbers; the command tables route them.

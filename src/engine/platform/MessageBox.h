@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Modal message boxes captioned with the product title. The engine only asks for a box; the
 // window library installs the real one, the command line writes the text to standard error, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Posted window messages on the Qt event loop. A message is a custom event carrying a message
 // number and two parameters; events posted on one thread arrive first in, first out, and an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/MsgWindow.h"
 
 CMsgWindow::CMsgWindow(Handler handler, QObject* pParent)

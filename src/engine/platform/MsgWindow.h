@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A hidden message-only window: an object that receives posted messages and hands each to a
 // handler. Destroying it drops the messages still queued for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DNS Lookup command: a name or an IPv4 or IPv6 address from the box the user is working in,
 // looked up in the background; the answer arrives as WM_DNS_RESULT. A name's result is a line
 // for each of its addresses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The ICMP echo library, loaded for the length of one ping: the module and its entry points
 // (three for IPv4, two more for IPv6). Destroying the object releases the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "query/IcmpLibraryLocation.h"
 
 #include "store/Profile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the Ping command finds the ICMP echo library: a file name looked up in a list of
 // folders. The profile's "Ping" section can change both ("IcmpLibrary", "IcmpLibraryPath" with

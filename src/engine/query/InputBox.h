@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the query engine needs of an input box with a history list: an edit text and a list
 // kept sorted without regard to case. The window backs it with a combo box; the command-line

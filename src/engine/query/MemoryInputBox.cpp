@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "query/MemoryInputBox.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Ph command: one query line, led by the text of the chosen query type, to the Ph server's
 // "csnet-ns" service; the reply ends at its final status line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Ping command: one ICMP echo to the host of the box the user is working in. It runs to its
 // end inside the command, blocking the window for the resolution and up to the echo's time-out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "query/PingHost.h"
 
 #include "net/WsHostLookup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One ICMP echo to a host through the echo library, which is loaded for the ping and released
 // after it. The call blocks for the name resolution and up to PING_TIMEOUT_MS of waiting.

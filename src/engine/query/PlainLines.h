@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finds where a run of whole reply lines ends that come out of the line rules exactly as they
 // came in: each ended by CR LF, with no other CR, LF or NUL, and shorter than the piece limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "query/QueryEngine.h"
 
 #include "net/StreamSocket.h"

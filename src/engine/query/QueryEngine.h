@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The query engine: the query state shared by every query command, the transcript convention,
 // the socket request of Finger, Whois and Ph, the DNS lookup, the ping, Cancel Action and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "query/QueryTypes.h"
 
 #include "platform/CommandIds.h"

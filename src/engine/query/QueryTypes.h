@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The query types, one row each: what the command is called in the menu's command ids and on the
 // command line, the flag that says it runs, the line Cancel Action writes, the words of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Gathers the transcript refreshes asked for while it lives into one, made when it ends.
 

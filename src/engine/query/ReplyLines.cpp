@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reply lines: received bytes become transcript lines. CR and NUL bytes are dropped, LF ends a
 // line, a line that reaches REPLY_LINE_MAX characters is shown as a piece of its own and the
 // server line goes on in the next piece. A Ph reply ends at its final status line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Whois command: one query line to port 43 of the Whois server, the reply until it closes;
 // then, with "Follow Whois referrals" on, the same query to the server the reply refers to, and
 // so on, up to WHOIS_MAX_HOPS servers, none of them twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "query/WhoisReferral.h"
 
 #include "net/IdnName.h"

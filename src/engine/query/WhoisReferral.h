@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Whois server a reply line refers the query to: "refer:" and "whois:" (IANA), "Registrar
 // WHOIS Server:" (thin registries), "ReferralServer: whois://HOST[:PORT]" (address registries;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/AppProfile.h"
 
 #include "store/Profile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's one profile, loaded on first use from CProfile::DefaultPath() or the file the
 // command line named.

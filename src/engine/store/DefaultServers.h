@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The servers a new user starts with; the profile's "DefaultWhoisServer" and "DefaultPhServer"
 // keys override them.

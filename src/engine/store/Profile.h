@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application profile: an INI text file of [Section] headers and key=value lines. Section
 // and key names match without regard to case; values are text, integers are signed decimal text.

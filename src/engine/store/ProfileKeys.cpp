@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/ProfileKeys.h"
 
 #include "store/Profile.h"

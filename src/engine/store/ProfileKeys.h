@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every section and key of the profile, with its default, in one place. The window, the command
 // line, the font, the bar layout, the window placement and the ICMP library location all read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the program icon as PNG files for the desktop's icon theme: wendrel-icons OUTPUT_DIR
 // SIZE... makes OUTPUT_DIR/SIZE/wendrel.png for each size. The icon is the one the window
 // shows, drawn by the same code.

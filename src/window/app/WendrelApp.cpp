@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/WendrelApp.h"
 
 #include "frame/AboutDlg.h"

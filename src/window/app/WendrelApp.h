@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: starts the socket layer, creates the document, the main window and
 // its view, and releases the socket layer at the end of the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/WindowOptions.h"
 
 #include "cli/CommandLine.h"

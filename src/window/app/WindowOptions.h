@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window program's command line: wendrel [--config FILE] [--help] [--version], beside the
 // options Qt takes for itself (-platform, -display, ...), which QApplication removes first.

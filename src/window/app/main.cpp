@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/WendrelApp.h"
 #include "app/WindowOptions.h"
 #include "cli/ArgumentText.h"

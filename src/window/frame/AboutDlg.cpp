@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/AboutDlg.h"
 
 #include "frame/Artwork.h"

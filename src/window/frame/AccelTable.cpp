@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/AccelTable.h"
 
 #include "platform/CommandIds.h"

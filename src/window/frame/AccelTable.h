@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's accelerator keys: a key with its modifiers gives a command.
 // The frame translates them before any control of the window sees the key.

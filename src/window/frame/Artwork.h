@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's artwork, drawn in code: the Actions toolbar's images, the frames of the Stop
 // button's falling-star animation and the program icon. Each image is drawn on a 24 x 24 grid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/BoxEditCommands.h"
 
 #include "platform/CommandIds.h"

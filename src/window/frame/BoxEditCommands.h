@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The edit commands while an input box has the keyboard focus: Cut, Copy, Paste, Undo, Select
 // All and Delete act on that box, before the transcript sees them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/ControlBar.h"
 
 #include "ui/CaptionWidth.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A dockable bar of the main window: a QToolBar whose object name is its numeric id (its name in
 // the stored layout). Floating, it is a tool window with a caption; and it passes the status-bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/HelpTopics.h"
 
 #include "platform/CommandIds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which help page tells about a command, and the list of every page of the help.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/InputBar.h"
 
 #include "query/QueryEngine.h"

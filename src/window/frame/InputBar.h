@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Query Input bar's contents: the four input boxes with their labels and the Ph query
 // type, placed at their template positions in dialog units.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The state of the Caps Lock, Num Lock and Scroll Lock keys, as far as the system tells it. Qt
 // has no call for it. Where the window runs on an X server, the server's keyboard indicators

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: the transcript view in the middle; the Actions toolbar, the Query Input bar,
 // the Stop bar and the status bar around it; the menu and the accelerator keys; and, through its

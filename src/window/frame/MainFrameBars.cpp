@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main frame's bars: building them, their default layout and the stored one, showing,
 // hiding and re-docking them, and the Stop button's animation.
 

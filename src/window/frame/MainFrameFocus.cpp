@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which input box the user is working in: the one with the keyboard focus, or the one that had
 // it last.
 

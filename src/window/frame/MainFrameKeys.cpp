@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main frame's keys: the accelerators, translated before the control with the focus sees
 // the key, the input boxes included (where the edit commands then act on the box); Enter in an
 // input box runs the query of that box, and Esc cancels while a query runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main frame's history lists and settings: loading them from the profile, saving them, and
 // the commands that edit them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main frame as a window: its caption, its close sequence, its timer, and the dialogs and
 // help it opens.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/MainMenu.h"
 
 #include "platform/CommandIds.h"

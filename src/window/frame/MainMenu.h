@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main menu as data: one row per item, in menu order; a row without a command is a gap.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/QueryCommands.h"
 
 #include "frame/MainFrame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/RunningQueries.h"
 
 #include "query/QueryEngine.h"

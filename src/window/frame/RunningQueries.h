@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the status bar says while queries run: "Finger query to HOST...", one part per running
 // query, joined. Each query keeps the host it started with, whatever the boxes hold later.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/SettingsCommands.h"
 
 #include "frame/MainFrame.h"

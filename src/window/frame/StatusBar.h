@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The status bar: a message pane that shows the prompt of the highlighted menu item or of the
 // control under the mouse, and the idle text "For Help, press F1" otherwise; then the keyboard

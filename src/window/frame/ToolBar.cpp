@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/ToolBar.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A bar of buttons, each carrying a command id and showing one image of the bar's bitmap, with
 // gaps between groups. A button's command id, style and image can be read and rewritten, which

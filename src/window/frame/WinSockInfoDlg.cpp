@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/WinSockInfoDlg.h"
 
 #include "platform/MessageBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The WinSock information dialog: what the socket layer reported about itself
 // when the program started.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The desktop entry, the AppStream metainfo and the program icon, so that the program shows in a
 # desktop's menu and software centre. All three are named by the application id, which is also the
 # name the running window gives the desktop. The icon PNGs are drawn at build time by the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/BarState.h"
 
 #include "store/AppProfile.h"

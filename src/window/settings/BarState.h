@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The layout of the main window's bars (which are shown, where they are docked or float), kept
 // as text in one profile section. Every bar needs its id as its object name.

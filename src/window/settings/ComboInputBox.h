@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An input box backed by an editable combo box whose list stays sorted without regard to case.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/PreferencesDlg.h"
 
 #include "platform/MessageBox.h"

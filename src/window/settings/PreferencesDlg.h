@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Preferences dialog: four check boxes for the main frame's preference
 // flags. It takes them from the document when it opens and gives them back to it on OK only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/WindowPlacement.h"
 
 #include "store/AppProfile.h"

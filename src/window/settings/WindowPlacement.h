@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window's placement as the profile stores it: ten numbers under "Settings"/"WindowPos".
 

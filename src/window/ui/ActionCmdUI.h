@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command state of one menu item or toolbar button (a QAction carrying the command's
 // numeric id in its data).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How wide a window must be for the window manager to show its whole caption. A window is only
 // as wide as its contents, and a manager cuts a longer caption short ("The ... el/32").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dialogs and the input bar are laid out from templates: one row a control, with its kind, text
 // and place in dialog units, in tab order. CreateDialogControls makes the widgets of a template.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/ModalDialog.h"
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a modal dialog. Tests install a seam that receives the real, fully set up dialog, may
 // work its controls and press its buttons, and answers at once instead of showing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keeps a window that the program places itself (a dialog centred over its owner) on the
 // screen: an owner partly off the screen must not take the dialog with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/WindowMessageBox.h"
 
 #include "platform/MessageBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real message box of the window: a modal QMessageBox captioned with the product title.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The modeless Find dialog of the transcript: the text to find, whether case matters, the
 // direction, and Find Next, which asks the view to search.

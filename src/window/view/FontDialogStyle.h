@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The font dialog picks the first style of a family when the family the user picks has no style
 // of the previous style's name ("Regular" against "Book"), and for DejaVu Sans Mono that one is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/LogFont.h"
 
 #include <QFontDatabase>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The transcript font's description, with the fields the profile and the Font command name, and
 // the one place where it is turned into a QFont and back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/PrintPlainText.h"
 
 #include "view/TabStops.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Prints plain text page by page: lines too long for the page wrap, tabs advance to fixed stops,
 // and the pages carry nothing else (no header, footer or page number).

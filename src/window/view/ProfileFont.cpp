@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/ProfileFont.h"
 
 #include "store/AppProfile.h"

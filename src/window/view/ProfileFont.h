@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The transcript font in a profile section: "Height", "Weight", "Italic", "Underline",
 // "PitchAndFamily" and "FaceName".

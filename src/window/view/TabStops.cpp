@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/TabStops.h"
 
 #include <QFont>

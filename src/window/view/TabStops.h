@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tab characters advance to a stop every TAB_STOP_CHARS characters of the transcript font: for a
 // fixed-pitch font that is eight advances of a character (the 8-column grid a server's columns

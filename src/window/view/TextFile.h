@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes bytes to a file as they are. The bytes go to a temporary file beside the target, which
 // is renamed over it only once everything is written, so a failure never leaves a truncated or

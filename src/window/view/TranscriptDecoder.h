@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns transcript bytes into display text: CR LF line ends become line breaks, and each line
 // is read as UTF-8 where it is valid UTF-8 and as Latin-1 otherwise. The bytes themselves are

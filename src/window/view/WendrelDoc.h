@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one document. It has no content of its own; it carries the three preferences to and
 // from the Preferences dialog.

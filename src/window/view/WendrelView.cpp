@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "view/WendrelView.h"
 
 #include "platform/CommandIds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The read-only transcript pane. It holds the whole transcript as bytes and shows it; showing
 // appends only what was added since the last time, so a long reply costs no more than showing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the pane keeps up with the transcript: appended bytes are shown in slices that each take
 // a bounded time, so a fast server never holds the event loop for long, and the pane tells when
 // it has fallen far behind so that the reading can wait for it. The scroll rule and where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the bash completion of wendrel-query from its template, with the services, the Ph
 // types and the options filled in from the program's own tables, so the completion cannot
 // fall behind them: wendrel-completion TEMPLATE OUTPUT
