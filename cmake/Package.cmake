@@ -3,6 +3,10 @@
 # Release build for the prefix /usr and runs cpack. Depends is worked out from the binaries by
 # dpkg-shlibdeps; nothing is run when the package is installed or removed, since the desktop,
 # icon and manual-page caches update themselves through their own packages' triggers.
+# The licence, in Debian's machine-readable form, where Debian keeps each package's.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/wendrel)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wendrel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -38,6 +38,7 @@ usr/share/metainfo/$APP_ID.metainfo.xml
 usr/share/man/man1/wendrel.1.gz
 usr/share/man/man1/wendrel-query.1.gz
 usr/share/bash-completion/completions/wendrel-query
+usr/share/doc/wendrel/copyright
 LIST
     for size in 16 24 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"
