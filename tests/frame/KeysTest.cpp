@@ -14,7 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextCursor>
+#include <QWindow>
 #include <QtTest/QTest>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,19 @@ protected:
         QWidget* pFocus = QApplication::focusWidget();
         ASSERT_NE(pFocus, nullptr);
         QTest::keyClick(pFocus, static_cast<Qt::Key>(nKey), modifiers);
+    }
+    // A key as the window system delivers it: to the window, which gives it to the open menu or
+    // to the control with the focus. A modifier key alone is pressed and released.
+    void WindowKey(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWindow* pWindow = m_pFrame->windowHandle();
+        ASSERT_NE(pWindow, nullptr);
+        if (nKey == Qt::Key_Alt) {
+            QTest::keyPress(pWindow, Qt::Key_Alt, modifiers);
+            QTest::keyRelease(pWindow, Qt::Key_Alt, modifiers);
+        } else {
+            QTest::keyClick(pWindow, static_cast<Qt::Key>(nKey), modifiers);
+        }
+        QApplication::processEvents();
     }
     QLineEdit* QueryEdit() const { return Combo(IDC_QUERY)->lineEdit(); }
     // Selects the first occurrence of a text in the transcript pane.
@@ -239,6 +255,49 @@ TEST_F(KeysTest, EnterInABoxRunsItsQueryAndEscCancelsIt) {
     const auto nHeaders = headers();
     Press(Qt::Key_Return);
     EXPECT_EQ(headers(), nHeaders);
+}
+
+TEST_F(KeysTest, EscLeavingTheMenuBarIsTheMenuBarsAndCancelsNothing) {
+    CLoopbackServer::Script script;
+    script.acceptOnly = true;
+    CLoopbackServer server(script);
+    wstest::MapService("finger", server.Port());
+    Combo(IDC_QUERY)->setEditText(QStringLiteral("alice"));
+    Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
+    const QByteArray cancelled("Finger query cancelled.");
+
+    // Alt+A opens the Action menu, Esc closes it, a second Esc leaves the menu bar; Alt alone
+    // enters the menu bar and Esc leaves it. Each Esc is the menu bar's.
+    const std::vector<std::vector<std::pair<int, Qt::KeyboardModifiers>>> sequences = {
+        {{Qt::Key_A, Qt::AltModifier}, {Qt::Key_Escape, {}}, {Qt::Key_Escape, {}}},
+        {{Qt::Key_Alt, Qt::AltModifier}, {Qt::Key_Escape, {}}},
+    };
+    for (QWidget* pFocus : {static_cast<QWidget*>(QueryEdit()),
+                            static_cast<QWidget*>(m_pFrame->GetTranscriptView())}) {
+        for (const auto& keys : sequences) {
+            SCOPED_TRACE(testing::Message() << pFocus->metaObject()->className() << ", first key "
+                                            << keys.front().first);
+            // A Finger query runs.
+            m_pFrame->OnCommand(ID_CLEAR_WINDOW);
+            Focus(QueryEdit());
+            WindowKey(Qt::Key_Return);
+            ASSERT_TRUE(m_pFrame->m_bFingerBusy);
+            Focus(pFocus);
+            WindowKey(keys.front().first, keys.front().second);
+            EXPECT_NE(m_pFrame->menuBar()->activeAction(), nullptr) << "the menu bar is entered";
+            for (size_t i = 1; i < keys.size(); ++i)
+                WindowKey(keys[i].first, keys[i].second);
+            EXPECT_TRUE(WaitFor([pFocus] { return pFocus->hasFocus(); }));
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_TRUE(m_pFrame->m_bFingerBusy);
+            EXPECT_FALSE(m_pFrame->TranscriptText().contains(cancelled));
+        }
+    }
+    // Esc in the window itself cancels.
+    Focus(QueryEdit());
+    WindowKey(Qt::Key_Escape);
+    EXPECT_FALSE(m_pFrame->m_bFingerBusy);
+    EXPECT_TRUE(m_pFrame->TranscriptText().endsWith(cancelled + "\r\n\r\n"));
 }
 
 TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {

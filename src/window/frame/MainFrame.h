@@ -144,6 +144,8 @@ private:
     void TrackInputBoxFocus();
     // The edit field of the input box with the keyboard focus, or nullptr.
     QLineEdit* FocusedInputEdit() const;
+    // A key for the control with the focus, when that is an input box or the transcript.
+    bool IsWorkAreaKey(const QObject* pObject) const;
     // Enter in an input box and Esc while a query runs.
     bool TranslateActionKey(QObject* pObject, QEvent* pEvent);
     // The query that Enter runs in this input box's edit field, 0 for any other object.

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The main frame's keys: the accelerators, translated before the control with the focus sees
 // the key, the input boxes included (where the edit commands then act on the box); Enter in an
-// input box runs the query of that box, and Esc cancels while a query runs.
+// input box runs the query of that box, and Esc in an input box or the transcript cancels while
+// a query runs.
 
 #include "frame/MainFrame.h"
 
 #include "frame/AccelTable.h"
 #include "frame/InputBar.h"
 #include "ui/Help.h"
+#include "view/WendrelView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,11 +49,8 @@ bool CMainFrame::TranslateActionKey(QObject* pObject, QEvent* pEvent) {
     unsigned nID = 0;
     if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter) {
         nID = EnterCommand(pObject);
-    } else if (pKey->key() == Qt::Key_Escape && IsAnyQueryBusy()) {
-        const auto* pWidget = qobject_cast<const QWidget*>(pObject);
-        // The window's own key: not one of a dialog, a menu or an open list.
-        if (pWidget != nullptr && IsOwnKeyTarget(pWidget))
-            nID = ID_CANCEL_ACTION;
+    } else if (pKey->key() == Qt::Key_Escape && IsAnyQueryBusy() && IsWorkAreaKey(pObject)) {
+        nID = ID_CANCEL_ACTION;
     }
     if (nID == 0)
         return false;
@@ -59,6 +58,16 @@ bool CMainFrame::TranslateActionKey(QObject* pObject, QEvent* pEvent) {
         OnCommand(nID);
     pEvent->accept();
     return true;
+}
+
+bool CMainFrame::IsWorkAreaKey(const QObject* pObject) const {
+    // As the control with the focus receives it, not on its way up to the window. The menu bar
+    // has the focus while it is entered with Alt or left open by a closed menu: an Esc there
+    // leaves it.
+    const QWidget* pFocus = QApplication::focusWidget();
+    if (pFocus == nullptr || pFocus != pObject)
+        return false;
+    return InputBoxOf(pFocus) != 0 || pFocus == m_pView || m_pView->isAncestorOf(pFocus);
 }
 
 bool CMainFrame::IsOwnKeyTarget(const QWidget* pWidget) const {
