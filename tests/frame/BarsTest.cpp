@@ -146,13 +146,13 @@ TEST_F(BarsTest, StatusBarSaysWhichQueriesRunUntilTheyEnd) {
 
     Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
     m_pFrame->OnCommand(ID_FINGER);
-    ASSERT_TRUE(m_pFrame->m_bFingerBusy);
+    ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("Finger query to 127.0.0.1..."));
     // A second query joins; the first keeps the host it started with.
     Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("192.0.2.7"));
     Combo(IDC_FINGER_SERVER)->setFocus();
     m_pFrame->OnCommand(ID_DNS_LOOKUP);
-    ASSERT_TRUE(m_pFrame->m_bDnsBusy);
+    ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
     EXPECT_EQ(pStatus->PaneText(0),
               QStringLiteral("Finger query to 127.0.0.1...; DNS lookup of 192.0.2.7..."));
 
@@ -169,7 +169,8 @@ TEST_F(BarsTest, StatusBarSaysWhichQueriesRunUntilTheyEnd) {
     EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("DNS lookup of 192.0.2.7..."));
     // The lookup ends by itself once answered.
     wstest::HoldLookups(false);
-    EXPECT_TRUE(WaitFor([this] { return !m_pFrame->m_bDnsBusy; }));
+    EXPECT_TRUE(
+        WaitFor([this] { return !m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)); }));
     EXPECT_EQ(pStatus->PaneText(0), QStringLiteral("For Help, press F1"));
 }
 
@@ -188,7 +189,7 @@ TEST_F(BarsTest, ButtonsRunTheirCommandsAndFollowTheEnabling) {
     };
 
     button(m_pFrame->ToolBar(), ID_FINGER)->trigger();
-    ASSERT_TRUE(m_pFrame->m_bFingerBusy);
+    ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_FALSE(Enabled(button(m_pFrame->ToolBar(), ID_FINGER)));
     EXPECT_FALSE(Enabled(button(m_pFrame->ToolBar(), ID_WHOIS)));
     EXPECT_TRUE(Enabled(button(m_pFrame->ToolBar(), ID_DNS_LOOKUP)));
@@ -198,7 +199,7 @@ TEST_F(BarsTest, ButtonsRunTheirCommandsAndFollowTheEnabling) {
         m_pFrame->StopBar()->widgetForAction(button(m_pFrame->StopBar(), ID_CANCEL_ACTION)));
     ASSERT_NE(pStop, nullptr);
     pStop->click();
-    EXPECT_FALSE(m_pFrame->m_bFingerBusy);
+    EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_TRUE(m_pFrame->TranscriptText().endsWith("<*>  Finger query cancelled.\r\n\r\n"));
     EXPECT_TRUE(Enabled(button(m_pFrame->ToolBar(), ID_FINGER)));
 

@@ -225,20 +225,20 @@ TEST_F(KeysTest, EnterInABoxRunsItsQueryAndEscCancelsIt) {
     const struct {
         int nBox;
         int nKey;
-        BOOL CQueryEngine::*pbBusy;
+        EQueryKind eKind;
         const char* pszCancelLine;
     } cases[] = {
-        {IDC_QUERY, Qt::Key_Return, &CQueryEngine::m_bFingerBusy, "Finger query cancelled."},
-        {IDC_FINGER_SERVER, Qt::Key_Enter, &CQueryEngine::m_bFingerBusy, "Finger query cancelled."},
-        {IDC_WHOIS_SERVER, Qt::Key_Return, &CQueryEngine::m_bWhoisBusy, "Whois query cancelled."},
-        {IDC_PH_SERVER, Qt::Key_Return, &CQueryEngine::m_bPhBusy, "Ph query cancelled."},
+        {IDC_QUERY, Qt::Key_Return, EQueryKind::Finger, "Finger query cancelled."},
+        {IDC_FINGER_SERVER, Qt::Key_Enter, EQueryKind::Finger, "Finger query cancelled."},
+        {IDC_WHOIS_SERVER, Qt::Key_Return, EQueryKind::Whois, "Whois query cancelled."},
+        {IDC_PH_SERVER, Qt::Key_Return, EQueryKind::Ph, "Ph query cancelled."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nBox);
         const auto nHeaders = headers();
         Focus(Combo(c.nBox));
         Press(c.nKey, c.nKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        EXPECT_TRUE(m_pFrame.get()->*c.pbBusy);
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(c.eKind)));
         EXPECT_EQ(headers(), nHeaders + 1);
         // The socket is taken: Enter in another box runs nothing while this query runs.
         Focus(Combo(c.nBox == IDC_WHOIS_SERVER ? IDC_PH_SERVER : IDC_WHOIS_SERVER));

@@ -14,13 +14,14 @@ namespace {
 
 class CReplyLines : public CQueryEngine {
 public:
-    CReplyLines(bool bPh) { m_bPhBusy = bPh ? TRUE : FALSE; }
+    CReplyLines(bool bPh) { SetBusy(QueryTypeOf(EQueryKind::Ph), bPh); }
     void Feed(const QByteArray& input, const std::vector<qsizetype>& vecCuts) {
-        for (size_t i = 1; i < vecCuts.size() && (m_bPhBusy || !m_bEnded); ++i)
+        for (size_t i = 1; i < vecCuts.size() && (IsBusy(QueryTypeOf(EQueryKind::Ph)) || !m_bEnded);
+             ++i)
             ProcessReceivedBlock(input.constData() + vecCuts[i - 1],
                                  static_cast<int>(vecCuts[i] - vecCuts[i - 1]));
         // A server that closes: its unfinished line is shown.
-        if (m_bPhBusy || !m_bEnded)
+        if (IsBusy(QueryTypeOf(EQueryKind::Ph)) || !m_bEnded)
             FlushReplyLine();
     }
     bool PhEnded() const { return m_bEnded; }
@@ -31,7 +32,9 @@ protected:
     QByteArray& Transcript() override { return m_strTranscript; }
     void ShowTranscript(bool) override {}
     QObject* EventTarget() override { return nullptr; }
-    void OnQueryStateChanged() override { m_bEnded = m_bEnded || !m_bPhBusy; }
+    void OnQueryStateChanged() override {
+        m_bEnded = m_bEnded || !IsBusy(QueryTypeOf(EQueryKind::Ph));
+    }
 
 private:
     std::map<int, CMemoryInputBox> m_boxes;

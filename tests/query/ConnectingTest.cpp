@@ -58,7 +58,7 @@ TEST_F(ConnectingTest, WhileTheResolverIsSlowTheWindowRunsAndCancelStopsTheReque
     Type(IDC_QUERY, QStringLiteral("example"));
     Type(IDC_WHOIS_SERVER, QStringLiteral("slow.test"));
     m_pFrame->OnWhois();
-    EXPECT_TRUE(m_pFrame->m_bWhoisBusy);
+    EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Whois)));
 
     // The event loop keeps turning: timers fire and the commands' states are kept up.
     int nTicks = 0;
@@ -93,7 +93,7 @@ TEST_F(ConnectingTest, AServerThatNeverAnswersIsCancelledOrTimesOut) {
     {
         SCOPED_TRACE("Cancel Action while connecting");
         m_pFrame->OnFinger();
-        EXPECT_TRUE(m_pFrame->m_bFingerBusy);
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
         QTimer::singleShot(50, [this] { m_pFrame->OnCommand(ID_CANCEL_ACTION); });
         ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Finger query cancelled.\r\n\r\n"))

@@ -29,7 +29,8 @@ protected:
         Type(nId, strText);
     }
     bool WaitIdle() {
-        return WaitFor([this] { return !m_pFrame->m_bDnsBusy; });
+        return WaitFor(
+            [this] { return !m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)); });
     }
     bool OutputMatches(const QString& strPattern) {
         return QRegularExpression(strPattern).match(QString::fromLatin1(Output())).hasMatch();
@@ -130,7 +131,7 @@ TEST_F(DnsLookupTest, ForwardLookupOfTheTextInTheBoxInUse) {
     Type(IDC_QUERY, QStringLiteral("not-this-one"));
     WorkIn(IDC_FINGER_SERVER, QStringLiteral("localhost"));
     m_pFrame->OnCommand(ID_DNS_LOOKUP);
-    EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+    EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
     ASSERT_TRUE(WaitIdle());
     // The result line has no line end of its own.
     EXPECT_TRUE(OutputMatches(
@@ -231,7 +232,7 @@ TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
         m_pFrame->OnDnsLookup();
         WSADATA data{};
         ASSERT_EQ(WSAStartup(0x0101, &data), 0);
-        EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+        EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
         EXPECT_TRUE(Output().endsWith("\r\n\r\nDNS lookup failure."));
     }
     EXPECT_TRUE(m_recorder.m_boxes.empty());
@@ -279,7 +280,7 @@ TEST_F(DnsLookupTest, HostTextChecksOfDnsLookupAndPing) {
             EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
             EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
             EXPECT_TRUE(m_pFrame->TranscriptText().isEmpty());
-            EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+            EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
             continue;
         }
         ASSERT_TRUE(WaitIdle());
@@ -294,7 +295,7 @@ TEST_F(DnsLookupTest, ASecondLookupWhileOneIsPendingDoesNothing) {
     wstest::HoldLookups(true);
     WorkIn(IDC_QUERY, QStringLiteral("held.test"));
     m_pFrame->OnDnsLookup();
-    ASSERT_TRUE(m_pFrame->m_bDnsBusy);
+    ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
     const QByteArray before = m_pFrame->TranscriptText();
     m_pFrame->OnCommand(ID_DNS_LOOKUP);
     m_pFrame->OnDnsLookup();
@@ -317,7 +318,7 @@ TEST_F(DnsLookupTest, CancelDropsTheAnswerAndANewLookupGetsItsOwn) {
     WorkIn(IDC_QUERY, QStringLiteral("first.test"));
     m_pFrame->OnDnsLookup();
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
-    EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+    EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
     EXPECT_EQ(m_pFrame->m_hDnsRequest, nullptr);
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  DNS Lookup request cancelled.\r\n\r\n"));
 
@@ -347,10 +348,10 @@ TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
         WorkIn(IDC_QUERY, QStringLiteral("beside.test"));
         m_pFrame->OnFinger();
         m_pFrame->OnDnsLookup();
-        EXPECT_TRUE(m_pFrame->m_bFingerBusy);
-        EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
         ASSERT_TRUE(WaitFor([this] { return !m_pFrame->IsSocketBusy(); }));
-        EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
         wstest::HoldLookups(false);
         ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(
@@ -372,11 +373,11 @@ TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
         m_pFrame->OnFinger();
         m_pFrame->OnDnsLookup();
         m_pFrame->OnCommand(ID_CANCEL_ACTION);
-        EXPECT_FALSE(m_pFrame->m_bFingerBusy);
-        EXPECT_TRUE(m_pFrame->m_bDnsBusy);
+        EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
         EXPECT_TRUE(Output().endsWith("<*>  Finger query cancelled.\r\n\r\n"));
         m_pFrame->OnCommand(ID_CANCEL_ACTION);
-        EXPECT_FALSE(m_pFrame->m_bDnsBusy);
+        EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
         EXPECT_TRUE(Output().endsWith("<*>  Finger query cancelled.\r\n\r\n"
                                       "<*>  DNS Lookup request cancelled.\r\n\r\n"));
         wstest::HoldLookups(false);

@@ -44,7 +44,7 @@ TEST_F(FingerTest, RequestBytesAndHeaderFollowTheQuery) {
         Type(IDC_QUERY, QString::fromLatin1(c.pszQuery));
         Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
         m_pFrame->OnFinger();
-        EXPECT_TRUE(m_pFrame->m_bFingerBusy);
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
         ASSERT_TRUE(WaitIdle());
         ASSERT_TRUE(WaitFor([&] { return m_pServer->ClientClosed(); }));
         EXPECT_EQ(m_pServer->Received(), c.request);
@@ -180,7 +180,7 @@ TEST_F(FingerTest, CancelEndsTheRequestAndEnablesTheCommands) {
     EXPECT_EQ(m_pServer->Connections(), 1);
 
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
-    EXPECT_FALSE(m_pFrame->m_bFingerBusy);
+    EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Finger query cancelled.\r\n\r\n"));
     EXPECT_TRUE(Enabled(ID_FINGER));
@@ -270,7 +270,8 @@ TEST_F(FingerTest, UnresolvableHostFailsToConnect) {
 }
 
 TEST_F(FingerTest, PrepareQueryKeepsSortedHistoriesAndFillsDefaults) {
-    m_pFrame->m_strDefaultWhoisServer = QStringLiteral("whois.example");
+    m_pFrame->Engine().SetDefaultServer(QueryTypeOf(EQueryKind::Whois),
+                                        QStringLiteral("whois.example"));
     QComboBox* pWhois = m_pFrame->InputBar()->Combo(IDC_WHOIS_SERVER);
     // The empty Whois box shows its default, which joins the list only at the next query.
     Type(IDC_WHOIS_SERVER, QString());

@@ -87,7 +87,7 @@ TEST_F(PingTest, MissingOrDamagedLibraryAndUnknownHosts) {
             EXPECT_TRUE(m_recorder.m_boxes.empty());
         }
         ExpectResult(c.strHost, c.strLine);
-        EXPECT_FALSE(m_pFrame->m_bPingBusy);
+        EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Ping)));
         EXPECT_TRUE(Enabled(ID_PING));
     }
 }
@@ -148,12 +148,13 @@ TEST_F(PingTest, APingRunsAtOnceWhileALookupIsPending) {
     wstest::HoldLookups(true);
     Type(IDC_QUERY, QStringLiteral("held.test"));
     m_pFrame->OnDnsLookup();
-    ASSERT_TRUE(m_pFrame->m_bDnsBusy);
+    ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
     EXPECT_TRUE(Enabled(ID_PING));
     Ping(QStringLiteral("nowhere.test"));
     EXPECT_TRUE(Output().endsWith("nowhere.test - Unable to resolve host."));
     wstest::HoldLookups(false);
-    ASSERT_TRUE(WaitFor([this] { return !m_pFrame->m_bDnsBusy; }));
+    ASSERT_TRUE(
+        WaitFor([this] { return !m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)); }));
     EXPECT_TRUE(Output().endsWith(
         "nowhere.test - Unable to resolve host.Host held.test has IP address 10.0.0.8"))
         << Output().toStdString();

@@ -115,15 +115,15 @@ class ReplyLinesTest : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(ReplyLinesTest, BytesBecomeLines) {
     const ReplyCase& c = GetParam();
     CTestEngine engine;
-    engine.m_bPhBusy = c.bPh ? TRUE : FALSE;
+    engine.SetBusy(QueryTypeOf(EQueryKind::Ph), c.bPh);
     for (const QByteArray& block : c.blocks) {
-        if (!engine.m_bPhBusy && c.bPh)
+        if (!engine.IsBusy(QueryTypeOf(EQueryKind::Ph)) && c.bPh)
             break;
         engine.ProcessReceivedBlock(block.constData(), static_cast<int>(block.size()));
     }
     EXPECT_EQ(engine.m_transcript, c.expected);
     EXPECT_EQ(QByteArray(engine.m_szReplyLine), c.pending);
-    EXPECT_EQ(engine.m_bPhBusy != 0, c.bPhBusyAfter);
+    EXPECT_EQ(engine.IsBusy(QueryTypeOf(EQueryKind::Ph)), c.bPhBusyAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplyLinesTest, ::testing::ValuesIn(Cases()),

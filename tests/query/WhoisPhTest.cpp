@@ -44,13 +44,14 @@ TEST_F(WhoisPhTest, WhoisSendsTheQueryLineToTheDefaultServerAndShowsTheReplyUnti
                              "domain:       EXAMPLE\r\n";
     CLoopbackServer server({reply});
     wstest::MapPort(WHOIS_PORT, server.Port());
-    m_pFrame->m_strDefaultWhoisServer = QStringLiteral("127.0.0.1");
+    m_pFrame->Engine().SetDefaultServer(QueryTypeOf(EQueryKind::Whois),
+                                        QStringLiteral("127.0.0.1"));
     // One server only: the referral tests follow the reply's "refer:".
     m_pFrame->m_bFollowWhoisReferrals = FALSE;
     Type(IDC_WHOIS_SERVER, QString());
     Type(IDC_QUERY, QStringLiteral("example"));
     m_pFrame->OnCommand(ID_WHOIS);
-    EXPECT_TRUE(m_pFrame->m_bWhoisBusy);
+    EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Whois)));
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(WaitFor([&] { return server.ClientClosed(); }));
     EXPECT_EQ(server.Received(), QByteArray("example\r\n"));
@@ -80,8 +81,8 @@ TEST_F(WhoisPhTest, WhileWhoisRunsTheOtherRequestsWaitAndCancelEndsIt) {
     m_pFrame->OnPh();
     m_pFrame->OnFinger();
     EXPECT_EQ(m_pFrame->TranscriptText(), before);
-    EXPECT_TRUE(m_pFrame->m_bWhoisBusy);
-    EXPECT_FALSE(m_pFrame->m_bPhBusy);
+    EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Whois)));
+    EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Ph)));
 
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Whois query cancelled.\r\n\r\n"));
@@ -151,7 +152,7 @@ TEST_F(WhoisPhTest, PhSendsTheQueryTypeAndEndsAtTheFinalLineWhileTheServerStaysO
         Type(IDC_PH_SERVER, QStringLiteral("127.0.0.1"));
         Type(IDC_QUERY, QString::fromLatin1(c.pszQuery));
         m_pFrame->OnCommand(ID_PH);
-        EXPECT_TRUE(m_pFrame->m_bPhBusy);
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Ph)));
         ASSERT_TRUE(WaitIdle());
         // The client ends the connection; the server would have kept it.
         ASSERT_TRUE(WaitFor([&] { return server.ClientClosed(); }));
@@ -238,7 +239,7 @@ TEST_F(WhoisPhTest, ConnectionFailuresAreReported) {
         Type(IDC_QUERY, QStringLiteral("smith"));
         m_pFrame->OnPh();
         // The name resolves in the background; the request runs until the answer comes.
-        EXPECT_TRUE(m_pFrame->m_bPhBusy);
+        EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Ph)));
         ASSERT_TRUE(WaitIdle());
         ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
         EXPECT_EQ(m_recorder.m_boxes[0].strText,

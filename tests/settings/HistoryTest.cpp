@@ -100,7 +100,8 @@ TEST_F(HistoryTest, StartFillsEachBoxFromItsSection) {
                                                         : 3;
         EXPECT_EQ(Array(arrays[nList].first, arrays[nList].second), c.astrArray);
     }
-    EXPECT_EQ(m_pFrame->m_strDefaultWhoisServer, QString::fromLatin1(DEFAULT_WHOIS_SERVER));
+    EXPECT_EQ(m_pFrame->Engine().DefaultServer(QueryTypeOf(EQueryKind::Whois)),
+              QString::fromLatin1(DEFAULT_WHOIS_SERVER));
 }
 
 TEST_F(HistoryTest, PreferencesAreUsedAsRead) {

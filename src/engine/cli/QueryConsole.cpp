@@ -21,7 +21,7 @@ CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::F
         m_boxes[nId];
     for (const QueryType& type : QUERY_TYPES) {
         if (type.pDefaultServer != nullptr)
-            this->*type.pstrDefaultServer = QString::fromLatin1(type.pDefaultServer->pszDefault);
+            SetDefaultServer(type, QString::fromLatin1(type.pDefaultServer->pszDefault));
     }
     SetMessageBoxSeam(
         [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
@@ -40,7 +40,7 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
             profile.GetProfileString(strHosts, QStringLiteral("0"), QString()));
     for (const QueryType& type : QUERY_TYPES) {
         if (type.pDefaultServer != nullptr)
-            this->*type.pstrDefaultServer = GetProfileString(profile, *type.pDefaultServer);
+            SetDefaultServer(type, GetProfileString(profile, *type.pDefaultServer));
     }
     m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
     m_bFollowWhoisReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS);

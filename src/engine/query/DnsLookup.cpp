@@ -37,7 +37,7 @@ bool CQueryEngine::PrepareHostQuery(QByteArray* pHost) {
 }
 
 void CQueryEngine::OnDnsLookup() {
-    if (m_bDnsBusy)
+    if (IsBusy(QueryTypeOf(EQueryKind::DnsLookup)))
         return;
     QByteArray host;
     if (!PrepareHostQuery(&host))
@@ -61,7 +61,7 @@ void CQueryEngine::OnDnsLookup() {
         OnQueryFailed();
         return;
     }
-    m_bDnsBusy = TRUE;
+    SetBusy(QueryTypeOf(EQueryKind::DnsLookup), true);
     OnQueryStateChanged();
 }
 
@@ -109,7 +109,7 @@ LRESULT CQueryEngine::OnDnsResult(WPARAM, LPARAM lParam) {
     m_dnsAnswer = WsHostAnswer{};
     AppendTranscript(bFound ? lines : QByteArray("DNS lookup failure."));
     RefreshTranscript();
-    m_bDnsBusy = FALSE;
+    SetBusy(QueryTypeOf(EQueryKind::DnsLookup), false);
     OnQueryStateChanged();
     if (!bFound)
         OnQueryFailed();
@@ -119,7 +119,7 @@ LRESULT CQueryEngine::OnDnsResult(WPARAM, LPARAM lParam) {
 void CQueryEngine::CancelDnsLookup() {
     const HANDLE hRequest = m_hDnsRequest;
     m_hDnsRequest = nullptr;
-    m_bDnsBusy = FALSE;
+    SetBusy(QueryTypeOf(EQueryKind::DnsLookup), false);
     int nError = 0;
     if (hRequest != nullptr) {
         if (WSACancelAsyncRequest(hRequest) != 0) {

@@ -41,6 +41,6 @@ void CQueryEngine::OnPh() {
     WriteRequestHeader(QueryTypeOf(EQueryKind::Ph), request + ") on server " + server);
     SetRequestLine(request);
 
-    StartSocketRequest(server, "csnet-ns", 0, &m_bPhBusy,
+    StartSocketRequest(QueryTypeOf(EQueryKind::Ph), server, "csnet-ns", 0,
                        "Stream connect attempt failed - Check Server Address");
 }

@@ -26,18 +26,18 @@ QByteArray NoIcmpRightsText() {
 } // namespace
 
 void CQueryEngine::OnPing() {
-    if (m_bPingBusy)
+    if (IsBusy(QueryTypeOf(EQueryKind::Ping)))
         return;
     QByteArray host;
     if (!PrepareHostQuery(&host))
         return;
 
-    m_bPingBusy = TRUE;
+    SetBusy(QueryTypeOf(EQueryKind::Ping), true);
     OnQueryStateChanged();
     WriteRequestHeader(QueryTypeOf(EQueryKind::Ping), host);
 
     const int nResult = PingHost(m_szLookupHost, IcmpLibraryLocation());
-    m_bPingBusy = FALSE;
+    SetBusy(QueryTypeOf(EQueryKind::Ping), false);
     OnQueryStateChanged();
 
     QByteArray line;

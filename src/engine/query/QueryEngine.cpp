@@ -81,7 +81,7 @@ bool CQueryEngine::IsAnyQueryBusy() const {
 void CQueryEngine::ClearSocketBusy() {
     for (const QueryType& type : QUERY_TYPES) {
         if (type.bSocket)
-            this->*type.pbBusy = FALSE;
+            SetBusy(type, false);
     }
 }
 
@@ -108,14 +108,14 @@ void CQueryEngine::PrepareQuery() {
     if (!m_strWhoisServer.isEmpty()) {
         AddToList(IDC_WHOIS_SERVER, m_strWhoisServer);
     } else {
-        InputBox(IDC_WHOIS_SERVER)->SetText(m_strDefaultWhoisServer);
-        m_strWhoisServer = m_strDefaultWhoisServer;
+        m_strWhoisServer = DefaultServer(QueryTypeOf(EQueryKind::Whois));
+        InputBox(IDC_WHOIS_SERVER)->SetText(m_strWhoisServer);
     }
     if (!m_strPhServer.isEmpty()) {
         AddToList(IDC_PH_SERVER, m_strPhServer);
     } else {
-        InputBox(IDC_PH_SERVER)->SetText(m_strDefaultPhServer);
-        m_strPhServer = m_strDefaultPhServer;
+        m_strPhServer = DefaultServer(QueryTypeOf(EQueryKind::Ph));
+        InputBox(IDC_PH_SERVER)->SetText(m_strPhServer);
     }
 
     SyncHistoryLists();
@@ -201,14 +201,15 @@ void CQueryEngine::OnClearWindow() {
 
 // ---- the socket request
 
-bool CQueryEngine::StartSocketRequest(const QByteArray& host, const char* pszService, int nPort,
-                                      BOOL* pbBusy, const char* pszConnectFailed) {
+bool CQueryEngine::StartSocketRequest(const QueryType& type, const QByteArray& host,
+                                      const char* pszService, int nPort,
+                                      const char* pszConnectFailed) {
     ResetReplyLine();
     m_pSocket = new CStreamSocket(EventTarget(), WM_SOCKET_EVENT);
     m_pSocket->HoldReceive(m_bReadingHeld);
     if (m_pSocket->Open(nullptr) != STREAM_OK) {
         EndSocketRequest();
-        *pbBusy = FALSE;
+        SetBusy(type, false);
         Message("Stream creation failed", MB_ICONEXCLAMATION);
         return false;
     }
@@ -221,7 +222,7 @@ bool CQueryEngine::StartSocketRequest(const QByteArray& host, const char* pszSer
         Message(pszConnectFailed, MB_ICONEXCLAMATION);
         return false;
     }
-    *pbBusy = TRUE;
+    SetBusy(type, true);
     OnQueryStateChanged();
     return true;
 }
@@ -256,7 +257,7 @@ void CQueryEngine::OnFinger() {
     SetRequestLine(bWholeHost ? QByteArray() : query);
     WriteRequestHeader(QueryTypeOf(EQueryKind::Finger), bWholeHost ? host : query + '@' + host);
 
-    StartSocketRequest(host, "finger", 0, &m_bFingerBusy,
+    StartSocketRequest(QueryTypeOf(EQueryKind::Finger), host, "finger", 0,
                        "Stream connect attempt failed - Check Host Name or IP Address");
 }
 
@@ -383,17 +384,17 @@ void CQueryEngine::OnCancelAction() {
         }
     }
     if (pType == nullptr) {
-        if (m_bPingBusy) {
-            m_bPingBusy = FALSE;
+        if (IsBusy(QueryTypeOf(EQueryKind::Ping))) {
+            SetBusy(QueryTypeOf(EQueryKind::Ping), false);
             OnQueryStateChanged();
-        } else if (m_bDnsBusy) {
+        } else if (IsBusy(QueryTypeOf(EQueryKind::DnsLookup))) {
             CancelDnsLookup();
         }
         return;
     }
     FlushReplyLine();
     EndSocketRequest();
-    this->*pType->pbBusy = FALSE;
+    SetBusy(*pType, false);
     AppendTranscript(pType->pszCancelLine);
     RefreshTranscript();
     OnQueryStateChanged();

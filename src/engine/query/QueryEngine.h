@@ -77,7 +77,15 @@ public:
 
     bool IsSocketBusy() const;
     bool IsAnyQueryBusy() const;
-    bool IsBusy(const QueryType& type) const { return (this->*type.pbBusy) != FALSE; }
+    bool IsBusy(const QueryType& type) const { return m_abBusy[QueryTypeIndex(type)]; }
+    void SetBusy(const QueryType& type, bool bBusy) { m_abBusy[QueryTypeIndex(type)] = bBusy; }
+    // The server an empty server box of this type takes.
+    const QString& DefaultServer(const QueryType& type) const {
+        return m_astrDefaultServer[QueryTypeIndex(type)];
+    }
+    void SetDefaultServer(const QueryType& type, const QString& strServer) {
+        m_astrDefaultServer[QueryTypeIndex(type)] = strServer;
+    }
 
     // A history list's array and count, by the id of its input box.
     struct HistoryArray {
@@ -86,16 +94,11 @@ public:
     };
     HistoryArray HistoryOf(int nBoxId);
 
-    // Query state: the running request, the busy flags, the preferences, the history lists and
+    // Query state: the running request, the preferences, the history lists and
     // the state of a DNS lookup.
     CStreamSocket* m_pSocket = nullptr;
     char m_szRequest[REQUEST_MAX] = {};
     char m_szReplyLine[REPLY_LINE_MAX + 1] = {};
-    BOOL m_bFingerBusy = FALSE;
-    BOOL m_bPingBusy = FALSE;
-    BOOL m_bDnsBusy = FALSE;
-    BOOL m_bWhoisBusy = FALSE;
-    BOOL m_bPhBusy = FALSE;
     BOOL m_bRememberToolbar = FALSE;
     BOOL m_bRememberWindow = FALSE;
     BOOL m_bClearScreen = FALSE;
@@ -105,8 +108,6 @@ public:
     QString m_astrHosts[MAX_HISTORY];
     QString m_astrPhServers[MAX_HISTORY];
     QString m_astrWhoisServers[MAX_HISTORY];
-    QString m_strDefaultWhoisServer;
-    QString m_strDefaultPhServer;
     QString m_strQuery;
     QString m_strFingerHost;
     QString m_strWhoisServer;
@@ -185,8 +186,8 @@ private:
     const char* PhTypePrefix();
     void CopyToHistory(int nId);
     void AddToList(int nId, const QString& strText);
-    bool StartSocketRequest(const QByteArray& host, const char* pszService, int nPort, BOOL* pbBusy,
-                            const char* pszConnectFailed);
+    bool StartSocketRequest(const QueryType& type, const QByteArray& host, const char* pszService,
+                            int nPort, const char* pszConnectFailed);
 
     // Looks at a completed reply line of a Whois request for the server it refers to.
     void NoteWhoisLine(const char* pLine, qsizetype nLength);
@@ -212,6 +213,9 @@ private:
 
     // The last piece shown ended at the length limit, so the server line goes on.
     bool m_bReplyLineContinues = false;
+    // Whether a query of each type runs, by its row.
+    bool m_abBusy[QUERY_TYPE_COUNT] = {};
+    QString m_astrDefaultServer[QUERY_TYPE_COUNT];
     bool m_bReadingHeld = false;
     int m_nRefreshHold = 0;
     bool m_bRefreshPending = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The query types, one row each: what the command is called in the menu's command ids and on the
-// command line, the flag that says it runs, the line Cancel Action writes, the words of its
+// command line, the line Cancel Action writes, the words of its
 // request header, the box that names its server and the default server. Cancel Action, the
 // enabling, the command line's usage text and its dispatch all read this table, so a new query
 // type is a new row and the source file of its command.
@@ -9,6 +9,7 @@
 #include "platform/Msg.h"
 
 #include <QString>
+#include <cstddef>
 
 class CQueryEngine;
 struct ProfileStringKey;
@@ -18,8 +19,6 @@ enum class EQueryKind { Finger, Whois, Ph, DnsLookup, Ping };
 struct QueryType {
     EQueryKind eKind;
     unsigned nCommandId;
-    // The engine's flag that is set while a query of this type runs.
-    BOOL CQueryEngine::*pbBusy;
     void (CQueryEngine::*pfnCommand)();
     // Whether the query runs over the one stream socket (so it excludes the other socket queries).
     bool bSocket;
@@ -35,15 +34,19 @@ struct QueryType {
     bool bCliNeedsArgument;
     // The input box with the server, 0 for the queries that take a host from the box in use.
     int nServerBox;
-    // The profile key of the default server and the engine's copy of it, or nullptr for both
-    // when an empty box is refused.
+    // The profile key of the default server, or nullptr when an empty box is refused.
     const ProfileStringKey* pDefaultServer;
-    QString CQueryEngine::*pstrDefaultServer;
     bool bTakesPhType;
 };
 
 // In the order of the menu and of the command line's usage.
-extern const QueryType QUERY_TYPES[5];
+constexpr std::size_t QUERY_TYPE_COUNT = 5;
+extern const QueryType QUERY_TYPES[QUERY_TYPE_COUNT];
+
+// The row's place in the table, for state kept per query type.
+inline std::size_t QueryTypeIndex(const QueryType& type) {
+    return static_cast<std::size_t>(&type - QUERY_TYPES);
+}
 
 const QueryType& QueryTypeOf(EQueryKind eKind);
 // The row of a command-line name, or nullptr.

@@ -47,8 +47,8 @@ void CQueryEngine::FlushReplyLine() {
 bool CQueryEngine::EmitReplyLine(const char* pLine, std::size_t nLength, bool bLineEnded) {
     // Only the first piece of a server line can be the final status line: the pieces after it
     // are the rest of a long data line (a 520-character field, say).
-    const bool bFinalPhLine =
-        m_bPhBusy && !m_bReplyLineContinues && nLength > 4 && pLine[0] != '-' && pLine[0] != '1';
+    const bool bFinalPhLine = IsBusy(QueryTypeOf(EQueryKind::Ph)) && !m_bReplyLineContinues &&
+                              nLength > 4 && pLine[0] != '-' && pLine[0] != '1';
     QByteArray& transcript = TranscriptText();
     transcript.append(pLine, static_cast<qsizetype>(nLength)).append("\r\n");
     NoteWhoisLine(pLine, static_cast<qsizetype>(nLength));
@@ -88,7 +88,7 @@ void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
     while (p < pEnd && !bEnded) {
         // Whole lines that come out as they came in (short, CR LF, no other CR or NUL) are
         // copied as one run; a Ph reply is looked at line by line for its end.
-        if (nLine == 0 && !bNul && !m_bPhBusy && !m_bReplyLineContinues) {
+        if (nLine == 0 && !bNul && !IsBusy(QueryTypeOf(EQueryKind::Ph)) && !m_bReplyLineContinues) {
             const char* pRunEnd =
                 EndOfPlainLines(p, pEnd, static_cast<std::size_t>(REPLY_LINE_MAX));
             if (pRunEnd > p) {
@@ -123,7 +123,7 @@ void CQueryEngine::ProcessReceivedBlock(const char* pData, int nLength) {
         m_bReplyLineContinues = false;
         hold.Release();
         EndSocketRequest();
-        m_bPhBusy = FALSE;
+        SetBusy(QueryTypeOf(EQueryKind::Ph), false);
         OnQueryStateChanged();
     }
 }

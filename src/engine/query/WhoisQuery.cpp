@@ -42,20 +42,21 @@ void CQueryEngine::OnWhois() {
     m_whoisRequest = sent;
     m_bWhoisReferral = false;
     m_whoisAsked = {WhoisServerKey(server, WHOIS_PORT)};
-    StartSocketRequest(server, nullptr, WHOIS_PORT, &m_bWhoisBusy,
+    StartSocketRequest(QueryTypeOf(EQueryKind::Whois), server, nullptr, WHOIS_PORT,
                        "Stream connect attempt failed - Check Host Name or IP Address");
 }
 
 void CQueryEngine::NoteWhoisLine(const char* pLine, qsizetype nLength) {
     // The first server a reply names is the one followed; the quick look spares most lines
     // their copy.
-    if (m_bWhoisBusy && !m_bWhoisReferral && MayNameWhoisServer(pLine, nLength))
+    if (IsBusy(QueryTypeOf(EQueryKind::Whois)) && !m_bWhoisReferral &&
+        MayNameWhoisServer(pLine, nLength))
         m_bWhoisReferral = FindWhoisReferral(QByteArray(pLine, nLength), &m_whoisReferral);
 }
 
 void CQueryEngine::NoteWhoisLines(const char* p, const char* pEnd) {
     // Whole lines, each ended by CR LF.
-    while (p < pEnd && m_bWhoisBusy && !m_bWhoisReferral) {
+    while (p < pEnd && IsBusy(QueryTypeOf(EQueryKind::Whois)) && !m_bWhoisReferral) {
         const char* pLf =
             static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
         const char* pLineEnd = pLf != nullptr ? pLf : pEnd;
@@ -65,7 +66,7 @@ void CQueryEngine::NoteWhoisLines(const char* p, const char* pEnd) {
 }
 
 bool CQueryEngine::FollowWhoisReferral() {
-    if (!m_bWhoisBusy || !m_bFollowWhoisReferrals || !m_bWhoisReferral)
+    if (!IsBusy(QueryTypeOf(EQueryKind::Whois)) || !m_bFollowWhoisReferrals || !m_bWhoisReferral)
         return false;
     m_bWhoisReferral = false;
     const WhoisServer server = m_whoisReferral;
@@ -80,7 +81,7 @@ bool CQueryEngine::FollowWhoisReferral() {
     WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), m_whoisQuery + ") on server " + shown);
     SetRequestLine(m_whoisRequest);
     // The busy flag stays set from the hop before, so the command stays disabled throughout.
-    if (!StartSocketRequest(server.host, nullptr, server.nPort, &m_bWhoisBusy,
+    if (!StartSocketRequest(QueryTypeOf(EQueryKind::Whois), server.host, nullptr, server.nPort,
                             "Stream connect attempt failed - Check Host Name or IP Address")) {
         ClearSocketBusy();
         OnQueryStateChanged();

@@ -160,7 +160,7 @@ void CMainFrame::UpdateCommandUI() {
     m_runningQueries.Update(*this);
     m_wndStatusBar->SetIdleText(m_runningQueries.Prompt());
     // A ping holds the window until it ends; the bar says so before.
-    if (m_bPingBusy)
+    if (IsBusy(QueryTypeOf(EQueryKind::Ping)))
         m_wndStatusBar->repaint();
 }
 

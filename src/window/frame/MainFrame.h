@@ -32,6 +32,7 @@ public:
     explicit CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp = nullptr);
     ~CMainFrame() override;
 
+    CQueryEngine& Engine() { return *this; }
     CWendrelView* GetTranscriptView() const { return m_pView; }
     CWendrelDoc* GetActiveDocument() const { return m_pDoc; }
     CInputBar* InputBar() const { return m_pInputBar; }

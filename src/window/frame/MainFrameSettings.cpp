@@ -56,8 +56,8 @@ void CMainFrame::LoadHistoryAndPreferences() {
         CInputBox* pBox = InputBox(list.nBoxId);
         // The server boxes show their default whatever their lists hold.
         if (const QueryType* pType = DefaultServerTypeOf(list.nBoxId)) {
-            this->*pType->pstrDefaultServer = GetProfileString(profile, *pType->pDefaultServer);
-            pBox->SetText(this->*pType->pstrDefaultServer);
+            SetDefaultServer(*pType, GetProfileString(profile, *pType->pDefaultServer));
+            pBox->SetText(DefaultServer(*pType));
         }
         LoadHistoryList(profile, QString::fromLatin1(list.pszSection), pBox, history.pastr,
                         history.pnCount);
@@ -87,7 +87,7 @@ void CMainFrame::SaveHistoryAndPreferences() {
         // The defaults are written back under the keys that are read, so whoever opens the file
         // sees where to change them.
         if (const QueryType* pType = DefaultServerTypeOf(list.nBoxId))
-            WriteProfileString(profile, *pType->pDefaultServer, this->*pType->pstrDefaultServer);
+            WriteProfileString(profile, *pType->pDefaultServer, DefaultServer(*pType));
     }
 
     WriteProfileInt(profile, CLEAR_SCREEN, m_bClearScreen);
