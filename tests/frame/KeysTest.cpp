@@ -281,7 +281,7 @@ TEST_F(KeysTest, EscLeavingTheMenuBarIsTheMenuBarsAndCancelsNothing) {
             m_pFrame->OnCommand(ID_CLEAR_WINDOW);
             Focus(QueryEdit());
             WindowKey(Qt::Key_Return);
-            ASSERT_TRUE(m_pFrame->m_bFingerBusy);
+            ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
             Focus(pFocus);
             WindowKey(keys.front().first, keys.front().second);
             EXPECT_NE(m_pFrame->menuBar()->activeAction(), nullptr) << "the menu bar is entered";
@@ -289,14 +289,14 @@ TEST_F(KeysTest, EscLeavingTheMenuBarIsTheMenuBarsAndCancelsNothing) {
                 WindowKey(keys[i].first, keys[i].second);
             EXPECT_TRUE(WaitFor([pFocus] { return pFocus->hasFocus(); }));
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-            EXPECT_TRUE(m_pFrame->m_bFingerBusy);
+            EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
             EXPECT_FALSE(m_pFrame->TranscriptText().contains(cancelled));
         }
     }
     // Esc in the window itself cancels.
     Focus(QueryEdit());
     WindowKey(Qt::Key_Escape);
-    EXPECT_FALSE(m_pFrame->m_bFingerBusy);
+    EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_TRUE(m_pFrame->TranscriptText().endsWith(cancelled + "\r\n\r\n"));
 }
 
