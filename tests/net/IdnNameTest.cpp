@@ -45,17 +45,50 @@ TEST(IdnNameTest, HostNamesToTheFormTheResolverIsAsked) {
     }
 }
 
-TEST(IdnNameTest, UnicodeFormOnlyForNamesWithAsciiFormLabels) {
+TEST(IdnNameTest, UnicodeFormOnlyForNamesThatCannotPassForAnother) {
     struct Case {
         const char* pszName;
-        const char* pszUnicode;
+        const char* pszUnicode; // "": the ASCII form is shown alone
     };
     const Case cases[] = {
+        // Genuine names, in one script or in scripts that are written together.
         {"xn--mnchen-3ya.test", "münchen.test"},
         {"XN--MNCHEN-3YA.test", "münchen.test"},
+        {"www.xn--bcher-kva.example", "www.bücher.example"},
         {"host.xn--wgv71a119e.jp", "host.日本語.jp"},
+        {"xn--test-4c4cn272ao4b.jp", "日本のtest.jp"},
+        {"xn--abc-lt8l948gbwt.kr", "한국어abc.kr"},
+        {"xn--e1afmkfd.test", "пример.test"},
+        {"xn--hxakic4aa.test", "ελλάδα.test"},
+        {"xn--mgbh0fb.test", "مثال.test"},
+        {"xn--9dbne9b.test", "שלום.test"},
+        // Cyrillic that reads as Latin passes only under a Cyrillic top-level domain.
+        {"xn--80ak6aa92e.xn--p1ai", "аррӏе.рф"},
+        {"xn--80ak6aa92e.test", ""},
+        {"xn--n1aahb.com", ""},
+        // Bidirectional controls: "\u202Egoogle", and an Arabic letter before U+202E.
+        {"xn--google-9l0c.test", ""},
+        {"xn--mgb044k.test", ""},
+        {"xn--example-ul7c.test", ""}, // U+2066 inside
+        // Invisible characters: a zero-width space, a soft hyphen, and a zero-width non-joiner
+        // that IDNA itself allows where Persian needs it.
+        {"xn--google-df0c.test", ""},
+        {"xn--paypal-cja.test", ""},
+        {"xn--mgba3gch31f060k.test", ""},
+        // Latin mixed with a Cyrillic or Greek look-alike.
+        {"xn--pple-43d.test", ""},
+        {"xn--gogle-rce.test", ""},
+        // One label refused makes the whole name ASCII.
+        {"xn--mnchen-3ya.xn--pple-43d.test", ""},
+        // Not a label that converts back to itself: bad punycode, a decoding to plain ASCII,
+        // a decoding the mapping changes or refuses.
+        {"xn--zz.test", ""},
+        {"xn--abc-.test", ""},
+        {"xn--bcher-2pa.test", ""},   // "bÜcher"
+        {"xn--oogle-dq33a.test", ""}, // a full-width "ｇ"
+        {"xn--n3h.net", ""},          // a snowman
+        // Nothing to show.
         {"example.com", ""},
-        {"xn--zz.test", ""}, // not valid punycode
         {"münchen.test", ""},
     };
     for (const Case& c : cases) {

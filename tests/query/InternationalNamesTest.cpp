@@ -33,6 +33,30 @@ TEST_F(InternationalNamesTest, DnsLookupAsksTheAsciiFormAndShowsBoth) {
         << Text().toStdString();
 }
 
+// A name server answering a reverse lookup chooses the name: one that would reorder the line or
+// pass for another name is shown in its ASCII form alone.
+TEST_F(InternationalNamesTest, DnsLookupShowsADeceptiveNameInItsAsciiFormAlone) {
+    const struct {
+        const char* pszAddress;
+        const char* pszName;
+    } cases[] = {
+        {"127.0.0.65", "xn--mgb044k.test"},     // an Arabic letter, then U+202E
+        {"127.0.0.66", "xn--google-df0c.test"}, // a zero-width space inside "google"
+        {"127.0.0.67", "xn--pple-43d.test"},    // a Cyrillic "а" before "pple"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        wstest::MapAddress(c.pszAddress, c.pszName);
+        m_pFrame->OnClearWindow();
+        Type(IDC_QUERY, QString::fromLatin1(c.pszAddress));
+        m_pFrame->OnDnsLookup();
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\nHost ") + c.pszName + " has IP address " +
+                                      c.pszAddress))
+            << Output().toStdString();
+    }
+}
+
 TEST_F(InternationalNamesTest, RefusedNamesFailWithoutAskingTheResolver) {
     CLoopbackServer server({"never\r\n"});
     wstest::MapPort(WHOIS_PORT, server.Port());
