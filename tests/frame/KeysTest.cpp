@@ -163,6 +163,45 @@ TEST_F(KeysTest, EditMenuCommandsActOnTheBoxWithTheFocusAndOnAllBoxesOtherwise) 
               m_pFrame->GetTranscriptView()->toPlainText().size());
 }
 
+TEST_F(KeysTest, EditMenuChosenByKeyOrMouseActsOnTheBoxThatHadTheFocus) {
+    QMenuBar* pBar = m_pFrame->menuBar();
+    QAction* pEditMenu = pBar->actions().at(1);
+    ASSERT_EQ(pEditMenu->text(), QStringLiteral("&Edit"));
+    QMenu* pEdit = pEditMenu->menu();
+    // Chooses an item of the Edit menu as a user does: with Alt+E and the item's letter, or with
+    // two clicks.
+    const auto choose = [&](bool bMouse, unsigned nID, int nLetter) {
+        if (bMouse) {
+            QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pEditMenu).center());
+            ASSERT_TRUE(WaitFor([pEdit] { return QApplication::activePopupWidget() == pEdit; }));
+            QAction* pItem = m_pFrame->Action(nID);
+            QTest::mouseClick(pEdit, Qt::LeftButton, {}, pEdit->actionGeometry(pItem).center());
+        } else {
+            WindowKey(Qt::Key_E, Qt::AltModifier);
+            ASSERT_EQ(QApplication::activePopupWidget(), pEdit);
+            WindowKey(nLetter);
+        }
+        ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    };
+    for (bool bMouse : {false, true}) {
+        SCOPED_TRACE(bMouse ? "mouse" : "keys");
+        SelectInTranscript(QStringLiteral("Quick Tips"));
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        QueryEdit()->setText(QStringLiteral("alice"));
+        Focus(QueryEdit());
+        QueryEdit()->setCursorPosition(2);
+        choose(bMouse, ID_EDIT_SELECT_ALL, Qt::Key_S);
+        EXPECT_EQ(QueryEdit()->selectedText(), QStringLiteral("alice"));
+        choose(bMouse, ID_EDIT_COPY, Qt::Key_C);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alice"));
+        // The box keeps the focus and its selection; the transcript's is as it was.
+        EXPECT_TRUE(WaitFor([this] { return QueryEdit()->hasFocus(); }));
+        EXPECT_EQ(QueryEdit()->selectedText(), QStringLiteral("alice"));
+        EXPECT_EQ(m_pFrame->GetTranscriptView()->textCursor().selectedText(),
+                  QStringLiteral("Quick Tips"));
+    }
+}
+
 TEST_F(KeysTest, TheTranscriptTakesKeyboardSelectionAndMovesButIsNeverEdited) {
     CWendrelView* pView = m_pFrame->GetTranscriptView();
     for (int i = 0; i < 100; ++i)

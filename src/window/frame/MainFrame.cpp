@@ -133,7 +133,8 @@ bool CMainFrame::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
 }
 
 bool CMainFrame::RouteCommand(unsigned nID, CCmdUI* pCmdUI) {
-    // The input box being typed in takes the edit commands before the transcript does.
+    // The input box being typed in takes the edit commands before the transcript does, from a
+    // key, a menu item or a button alike.
     if (DispatchBoxEditCommands(FocusedInputEdit(), nID, pCmdUI) ||
         m_pView->OnCmdMsg(nID, pCmdUI) || OnCmdMsg(nID, pCmdUI))
         return true;

@@ -145,6 +145,9 @@ private:
     void TrackInputBoxFocus();
     // The edit field of the input box with the keyboard focus, or nullptr.
     QLineEdit* FocusedInputEdit() const;
+    // Delivers the focus the menu bar takes from an input box as a menu's, which leaves the
+    // box's selection as it is; true when the event was replaced.
+    bool KeepBoxSelection(QObject* pObject, QEvent* pEvent);
     // A key for the control with the focus, when that is an input box or the transcript.
     bool IsWorkAreaKey(const QObject* pObject) const;
     // Enter in an input box and Esc while a query runs.

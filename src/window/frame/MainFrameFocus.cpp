@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 int CMainFrame::InputBoxOf(const QWidget* pWidget) const {
@@ -38,4 +39,17 @@ int CMainFrame::FocusInputBox(bool* pbFocused) {
 QLineEdit* CMainFrame::FocusedInputEdit() const {
     const int nId = InputBoxOf(QApplication::focusWidget());
     return nId != 0 ? m_pInputBar->Combo(nId)->lineEdit() : nullptr;
+}
+
+bool CMainFrame::KeepBoxSelection(QObject* pObject, QEvent* pEvent) {
+    // The menu bar takes the focus while a menu is chosen from with the keyboard (Alt, or Alt and
+    // a letter) and gives it back before the item runs. The box keeps its selection meanwhile,
+    // as it does for a menu opened with the mouse, so Edit > Copy finds it there.
+    if (pEvent->type() != QEvent::FocusOut ||
+        static_cast<const QFocusEvent*>(pEvent)->reason() != Qt::MenuBarFocusReason ||
+        InputBoxOf(qobject_cast<const QWidget*>(pObject)) == 0)
+        return false;
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(pObject, &out);
+    return true;
 }

@@ -19,6 +19,8 @@
 #include <QToolBar>
 
 bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
+    if (KeepBoxSelection(pObject, pEvent))
+        return true;
     if ((pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::ShortcutOverride) &&
         (TranslateAccelerator(pObject, pEvent) || TranslateActionKey(pObject, pEvent)))
         return true;
