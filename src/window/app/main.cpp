@@ -5,24 +5,23 @@
 #include "cli/CommandLine.h"
 #include "store/AppProfile.h"
 
-#include <cstdio>
-
 int main(int argc, char** argv) {
-    // --help and --version are answered before the window system is opened: they need no display.
+    // --help, --version and a wrong option are answered before the window system is opened:
+    // they need no display.
     CWindowOptions options;
     QString strError;
-    ParseWindowOptions(ArgumentsToText(argc, argv), &options, &strError);
+    const bool bParsed =
+        ParseWindowOptionsBeforeQt(ArgumentsToText(argc, argv), &options, &strError);
     if (options.bHelp || options.bVersion)
         return PrintInformation(options.bHelp ? WindowUsage() : VersionLine("wendrel"), "wendrel");
+    if (!bParsed)
+        return WindowUsageError(strError);
 
     CWendrelApp app(argc, argv);
     // Qt has taken its own options out of argv by now; what is left must all be ours.
     options = CWindowOptions();
-    if (!ParseWindowOptions(ArgumentsToText(argc, argv), &options, &strError)) {
-        std::fprintf(stderr, "wendrel: %s\n%s", strError.toLocal8Bit().constData(),
-                     WindowUsage().toLocal8Bit().constData());
-        return 2;
-    }
+    if (!ParseWindowOptions(ArgumentsToText(argc, argv), &options, &strError))
+        return WindowUsageError(strError);
     if (!options.strConfigFile.isEmpty())
         AfxSetProfilePath(ConfigFilePath(options.strConfigFile));
 
