@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "store/Profile.h"
 
+#include "store/HistoryMerge.h"
+#include "store/ProfileKeys.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
@@ -161,6 +165,8 @@ void CProfile::Clear() {
     m_vecBlocks.emplace_back();
     m_hashSections.clear();
     m_hashKeys.clear();
+    m_vecWrites.clear();
+    m_hashWrites.clear();
     m_bModified = false;
     m_strLoadFailure.clear();
 }
@@ -357,7 +363,53 @@ QString CProfile::GetProfileString(const QString& strSection, const QString& str
     return pLine == nullptr ? strDefault : QString::fromUtf8(ValueText(*pLine));
 }
 
+std::optional<QByteArray> CProfile::StoredValue(const QString& strSection,
+                                                const QString& strKey) const {
+    const SLine* pLine = FindKeyLine(strSection, strKey);
+    if (pLine == nullptr)
+        return std::nullopt;
+    return ValueText(*pLine).toByteArray();
+}
+
+QString CProfile::WriteName(const QString& strSection, const QString& strKey) {
+    return Folded(NameBytes(strSection)) + QChar(0) + Folded(NameBytes(strKey));
+}
+
+CProfile::SWrite* CProfile::FindWrite(const QString& strSection, const QString& strKey) {
+    const auto it = m_hashWrites.constFind(WriteName(strSection, strKey));
+    return it == m_hashWrites.cend() ? nullptr : &m_vecWrites[it.value()];
+}
+
+void CProfile::AddWrite(SWrite write) {
+    m_hashWrites.insert(WriteName(write.m_strSection, write.m_strKey), m_vecWrites.size());
+    m_vecWrites.push_back(std::move(write));
+}
+
+void CProfile::NoteValueWrite(const QString& strSection, const QString& strKey,
+                              std::optional<QByteArray> baDefault) {
+    if (FindWrite(strSection, strKey) != nullptr)
+        return;
+    SWrite write;
+    write.m_strSection = strSection;
+    write.m_strKey = strKey;
+    write.m_baBase = StoredValue(strSection, strKey);
+    if (!write.m_baBase)
+        write.m_baBase = std::move(baDefault);
+    AddWrite(std::move(write));
+}
+
 void CProfile::WriteProfileInt(const QString& strSection, const QString& strKey, int nValue) {
+    NoteValueWrite(strSection, strKey, std::nullopt);
+    WriteIntValue(strSection, strKey, nValue);
+}
+
+void CProfile::WriteProfileInt(const QString& strSection, const QString& strKey, int nValue,
+                               int nDefault) {
+    NoteValueWrite(strSection, strKey, QByteArray::number(nDefault));
+    WriteIntValue(strSection, strKey, nValue);
+}
+
+void CProfile::WriteIntValue(const QString& strSection, const QString& strKey, int nValue) {
     // A number the user spelt otherwise ("+20", "0x2BC") stays as it is when it reads the same.
     if (const SLine* pLine = FindKeyLine(strSection, strKey)) {
         const QByteArrayView bavValue = ValueText(*pLine);
@@ -369,7 +421,50 @@ void CProfile::WriteProfileInt(const QString& strSection, const QString& strKey,
 
 void CProfile::WriteProfileString(const QString& strSection, const QString& strKey,
                                   const QString& strValue) {
+    NoteValueWrite(strSection, strKey, std::nullopt);
     WriteValue(strSection, strKey, OneLine(strValue.toUtf8()));
+}
+
+void CProfile::WriteProfileString(const QString& strSection, const QString& strKey,
+                                  const QString& strValue, const QString& strDefault) {
+    NoteValueWrite(strSection, strKey, OneLine(strDefault.toUtf8()));
+    WriteValue(strSection, strKey, OneLine(strValue.toUtf8()));
+}
+
+QStringList CProfile::GetProfileList(const QString& strSection, int nLimit) const {
+    const int nEntries =
+        std::clamp(GetProfileInt(strSection, QString::fromLatin1(profile_keys::HISTORY_ENTRIES), 0),
+                   0, std::max(nLimit, 0));
+    QStringList astrEntries;
+    for (int i = 0; i < nEntries; ++i) {
+        const QString strEntry = GetProfileString(strSection, QString::number(i), QString());
+        if (!strEntry.isEmpty())
+            astrEntries.append(strEntry);
+    }
+    return astrEntries;
+}
+
+void CProfile::WriteProfileList(const QString& strSection, const QStringList& astrEntries,
+                                int nLimit) {
+    SWrite* pWrite = FindWrite(strSection, QString());
+    if (pWrite == nullptr) {
+        SWrite write;
+        write.m_strSection = strSection;
+        write.m_astrBase = GetProfileList(strSection, nLimit);
+        AddWrite(std::move(write));
+        pWrite = &m_vecWrites.back();
+    }
+    pWrite->m_astrCurrent = astrEntries.first(std::min<qsizetype>(astrEntries.size(), nLimit));
+    pWrite->m_nLimit = nLimit;
+    StoreList(strSection, pWrite->m_astrCurrent);
+}
+
+void CProfile::StoreList(const QString& strSection, const QStringList& astrEntries) {
+    WriteIntValue(strSection, QString::fromLatin1(profile_keys::HISTORY_ENTRIES),
+                  static_cast<int>(astrEntries.size()));
+    // Keys past the count stay as they are: nothing reads them.
+    for (qsizetype i = 0; i < astrEntries.size(); ++i)
+        WriteValue(strSection, QString::number(i), OneLine(astrEntries[i].toUtf8()));
 }
 
 void CProfile::WriteValue(const QString& strSection, const QString& strKey,
@@ -425,24 +520,85 @@ void CProfile::WriteValue(const QString& strSection, const QString& strKey,
     m_bModified = true;
 }
 
+void CProfile::ApplyWrites(CProfile& disk) const {
+    for (const SWrite& write : m_vecWrites) {
+        if (write.m_strKey.isEmpty()) {
+            // A list the file lacks altogether (a new file, or one removed meanwhile) is
+            // written as this copy has it, as an unchanged value is.
+            const bool bInFile =
+                disk.StoredValue(write.m_strSection,
+                                 QString::fromLatin1(profile_keys::HISTORY_ENTRIES))
+                    .has_value();
+            const QStringList astrFile = disk.GetProfileList(write.m_strSection, write.m_nLimit);
+            const QStringList astrMerged =
+                bInFile ? MergeHistoryList(astrFile, write.m_astrBase, write.m_astrCurrent,
+                                           write.m_nLimit)
+                        : write.m_astrCurrent;
+            if (!bInFile || astrMerged != astrFile)
+                disk.StoreList(write.m_strSection, astrMerged);
+            continue;
+        }
+        const std::optional<QByteArray> baCurrent = StoredValue(write.m_strSection, write.m_strKey);
+        if (!baCurrent)
+            continue;
+        const bool bChanged = !write.m_baBase || *write.m_baBase != *baCurrent;
+        if (bChanged || !disk.StoredValue(write.m_strSection, write.m_strKey))
+            disk.WriteValue(write.m_strSection, write.m_strKey, *baCurrent);
+    }
+}
+
 bool CProfile::Save(QString* pstrError) {
     const auto fail = [&](const QString& strPath, const QString& strReason) {
         if (pstrError != nullptr)
             *pstrError = WithPath(strPath, strReason);
         return false;
     };
+    const auto unreadable = [&](const QString& strReason) {
+        return fail(m_strPath, QStringLiteral("the file could not be read (%1), so it is not "
+                                              "replaced")
+                                   .arg(strReason));
+    };
 
     // Whatever the unreadable file holds would be lost under the copy in memory.
     if (!m_strLoadFailure.isEmpty())
-        return fail(m_strPath, QStringLiteral("the file could not be read (%1), so it is not "
-                                              "replaced")
-                                   .arg(m_strLoadFailure));
+        return unreadable(m_strLoadFailure);
 
     const QString strFolder = QFileInfo(m_strPath).absolutePath();
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(strFolder).toStdString(), error);
     if (error)
         return fail(strFolder, QString::fromLocal8Bit(error.message()));
+
+    // Another program's save between the read and the rename below would be lost. A save that
+    // cannot take the lock (a folder it may not write, a holder that hangs) still goes ahead: the
+    // rename keeps the file whole either way.
+    QLockFile lock(m_strPath + QStringLiteral(".lock"));
+    lock.tryLock(5000);
+
+    CProfile disk(m_strPath);
+    if (!disk.Load())
+        return unreadable(disk.m_strLoadFailure);
+    ApplyWrites(disk);
+    if (!disk.WriteFile(pstrError))
+        return false;
+
+    // What was saved is now this copy's base: a later save carries only what changes after it.
+    for (SWrite& write : m_vecWrites) {
+        if (write.m_strKey.isEmpty())
+            write.m_astrBase = write.m_astrCurrent;
+        else
+            write.m_baBase = StoredValue(write.m_strSection, write.m_strKey);
+    }
+    m_bModified = false;
+    return true;
+}
+
+bool CProfile::WriteFile(QString* pstrError) {
+    const auto fail = [&](const QString& strReason) {
+        if (pstrError != nullptr)
+            *pstrError = WithPath(m_strPath, strReason);
+        return false;
+    };
 
     const SLine* pLastLine = nullptr;
     qsizetype nTotal = m_bBom ? UTF8_BOM.size() : 0;
@@ -466,14 +622,13 @@ bool CProfile::Save(QString* pstrError) {
     // No direct-write fallback: writing in place could leave a truncated file behind.
     QSaveFile file(m_strPath);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(m_strPath, file.errorString());
+        return fail(file.errorString());
     if (file.write(baOut) != baOut.size()) {
         const QString strReason = file.errorString();
         file.cancelWriting();
-        return fail(m_strPath, strReason);
+        return fail(strReason);
     }
     if (!file.commit())
-        return fail(m_strPath, file.errorString());
-    m_bModified = false;
+        return fail(file.errorString());
     return true;
 }

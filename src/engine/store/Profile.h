@@ -2,9 +2,10 @@
 #pragma once
 // The application profile: an INI text file of [Section] headers and key=value lines. Section
 // and key names match without regard to case; values are text, integers are signed decimal text.
-// Writes change the copy in memory and Save writes the file, keeping every line it was not asked
-// to change (comments, blank lines, unknown sections and keys, odd bytes) where it was, byte for
-// byte with its line end; new lines take the line end the file uses.
+// Writes change the copy in memory and Save writes them into the file, keeping every line it was
+// not asked to change (comments, blank lines, unknown sections and keys, odd bytes) where it was,
+// byte for byte with its line end; new lines take the line end the file uses. Several programs
+// may hold the same file: a save writes only this copy's own changes over the file as it then is.
 //
 // Section and key names are the caller's constants: they must not contain '=', ']' or line
 // breaks. Line breaks inside a written value are turned into spaces, so a value can never start
@@ -14,6 +15,8 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 class CProfile {
@@ -39,12 +42,29 @@ public:
     QString GetProfileString(const QString& strSection, const QString& strKey,
                              const QString& strDefault) const;
 
-    // A stored value that already reads as nValue is left as it is spelt.
+    // A stored value that already reads as nValue is left as it is spelt. The default, where
+    // given, is what the caller took an absent key for: writing it back is then no change of this
+    // copy's, and a save keeps whatever another program stored there meanwhile.
     void WriteProfileInt(const QString& strSection, const QString& strKey, int nValue);
+    void WriteProfileInt(const QString& strSection, const QString& strKey, int nValue,
+                         int nDefault);
     void WriteProfileString(const QString& strSection, const QString& strKey,
                             const QString& strValue);
+    void WriteProfileString(const QString& strSection, const QString& strKey,
+                            const QString& strValue, const QString& strDefault);
 
-    // Writes the whole profile to a temporary file beside the old one and renames it over it, so a
+    // A numbered list: "Entries" counts the entries, stored under the keys "0", "1", ... Reads
+    // at most nLimit of them and leaves out the empty ones.
+    QStringList GetProfileList(const QString& strSection, int nLimit) const;
+    // The list as this copy now holds it. A save applies what changed since the list was loaded
+    // or last saved (entries added, entries removed) to the list the file holds by then.
+    void WriteProfileList(const QString& strSection, const QStringList& astrEntries, int nLimit);
+
+    // Reads the file again and writes this copy's changes since the last Load or successful Save
+    // over it: every value that differs from what the key read before, every list merged (see
+    // MergeHistoryList), and the values written unchanged only where the file lacks them. So what
+    // another program saved meanwhile stays. A lock file beside the file keeps two saves from
+    // interleaving. The result goes to a temporary file beside the old one, renamed over it, so a
     // failure leaves the old file as it was. Creates the folder when needed.
     bool Save(QString* pstrError = nullptr);
 
@@ -86,6 +106,16 @@ private:
         }
     };
 
+    // A key or list this copy wrote, with what it read before: the base a save compares with.
+    struct SWrite {
+        QString m_strSection;
+        QString m_strKey;                   // empty for a list
+        std::optional<QByteArray> m_baBase; // a value's; none: absent, with no default given
+        QStringList m_astrBase;             // a list's
+        QStringList m_astrCurrent;
+        int m_nLimit = 0;
+    };
+
     QByteArrayView LineText(const SLine& line) const;
     QByteArrayView ValueText(const SLine& line) const;
     QByteArrayView EolText(const SLine& line, bool bLast) const;
@@ -95,6 +125,18 @@ private:
     int FindKey(int nBlock, const QString& strFoldedKey) const;
     const SLine* FindKeyLine(const QString& strSection, const QString& strKey) const;
     void WriteValue(const QString& strSection, const QString& strKey, const QByteArray& baValue);
+    void WriteIntValue(const QString& strSection, const QString& strKey, int nValue);
+    void StoreList(const QString& strSection, const QStringList& astrEntries);
+    std::optional<QByteArray> StoredValue(const QString& strSection, const QString& strKey) const;
+    // The record of a key (or, with an empty key, a list), made on its first write.
+    SWrite* FindWrite(const QString& strSection, const QString& strKey);
+    void AddWrite(SWrite write);
+    static QString WriteName(const QString& strSection, const QString& strKey);
+    void NoteValueWrite(const QString& strSection, const QString& strKey,
+                        std::optional<QByteArray> baDefault);
+    // This copy's changes written over disk, a fresh load of the file.
+    void ApplyWrites(CProfile& disk) const;
+    bool WriteFile(QString* pstrError);
     void Clear();
 
     QString m_strPath;
@@ -105,6 +147,8 @@ private:
     QHash<QString, int> m_hashSections; // folded section name -> its first block
     // (block, folded key name) -> line of the key's first occurrence; filled as blocks are used
     mutable QHash<SKeyName, int> m_hashKeys;
+    std::vector<SWrite> m_vecWrites;     // in the order of their first write
+    QHash<QString, size_t> m_hashWrites; // folded section and key -> its record
     bool m_bModified = false;
     QString m_strLoadFailure; // the reason the file could not be read, or empty
 };

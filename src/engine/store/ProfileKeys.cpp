@@ -16,12 +16,12 @@ QString GetProfileString(const CProfile& profile, const ProfileStringKey& key) {
 
 void WriteProfileInt(CProfile& profile, const ProfileIntKey& key, int nValue) {
     profile.WriteProfileInt(QString::fromLatin1(key.pszSection), QString::fromLatin1(key.pszKey),
-                            nValue);
+                            nValue, key.nDefault);
 }
 
 void WriteProfileString(CProfile& profile, const ProfileStringKey& key, const QString& strValue) {
     profile.WriteProfileString(QString::fromLatin1(key.pszSection), QString::fromLatin1(key.pszKey),
-                               strValue);
+                               strValue, QString::fromLatin1(key.pszDefault));
 }
 
 namespace profile_keys {

@@ -36,13 +36,16 @@ void LoadHistoryList(const CProfile& profile, const QString& strSection, CInputB
     }
 }
 
+// The array as the window holds it; the save merges it with what other windows stored.
 void SaveHistoryList(CProfile& profile, const QString& strSection, const QString* pastr,
                      int nCount) {
     const int nEntries = nCount > MAX_HISTORY ? MAX_HISTORY : nCount < 0 ? 0 : nCount;
-    profile.WriteProfileInt(strSection, QString::fromLatin1(profile_keys::HISTORY_ENTRIES),
-                            nEntries);
-    for (int i = 0; i < nEntries; ++i)
-        profile.WriteProfileString(strSection, QString::number(i), pastr[i]);
+    QStringList astrEntries;
+    for (int i = 0; i < nEntries; ++i) {
+        if (!pastr[i].isEmpty())
+            astrEntries.append(pastr[i]);
+    }
+    profile.WriteProfileList(strSection, astrEntries, MAX_HISTORY);
 }
 
 } // namespace

@@ -18,9 +18,11 @@ const QString STATUS_BAR_KEY = QString::fromLatin1(profile_keys::STATUS_BAR.pszK
 
 void SaveBarState(const QMainWindow* pFrame, const QString& strSection) {
     AfxGetProfile().WriteProfileString(strSection, BAR_STATE_KEY,
-                                       QString::fromLatin1(pFrame->saveState().toBase64()));
+                                       QString::fromLatin1(pFrame->saveState().toBase64()),
+                                       QString::fromLatin1(profile_keys::BAR_STATE.pszDefault));
     AfxGetProfile().WriteProfileInt(strSection, STATUS_BAR_KEY,
-                                    pFrame->statusBar()->isHidden() ? 0 : 1);
+                                    pFrame->statusBar()->isHidden() ? 0 : 1,
+                                    profile_keys::STATUS_BAR.nDefault);
 }
 
 bool LoadBarState(QMainWindow* pFrame, const QString& strSection) {

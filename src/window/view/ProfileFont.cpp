@@ -31,13 +31,16 @@ void ReadProfileFont(const CProfile& profile, const QString& strSection, LOGFONT
 
 void WriteProfileFont(CProfile& profile, const QString& strSection, const LOGFONT* plf) {
     using namespace profile_keys;
-    profile.WriteProfileInt(strSection, Key(FONT_HEIGHT), plf->lfHeight);
-    profile.WriteProfileInt(strSection, Key(FONT_WEIGHT), plf->lfWeight);
-    profile.WriteProfileInt(strSection, Key(FONT_ITALIC), plf->lfItalic);
-    profile.WriteProfileInt(strSection, Key(FONT_UNDERLINE), plf->lfUnderline);
-    profile.WriteProfileInt(strSection, Key(FONT_PITCH_AND_FAMILY), plf->lfPitchAndFamily);
+    auto writeInt = [&](const ProfileIntKey& key, int nValue) {
+        profile.WriteProfileInt(strSection, Key(key), nValue, key.nDefault);
+    };
+    writeInt(FONT_HEIGHT, plf->lfHeight);
+    writeInt(FONT_WEIGHT, plf->lfWeight);
+    writeInt(FONT_ITALIC, plf->lfItalic);
+    writeInt(FONT_UNDERLINE, plf->lfUnderline);
+    writeInt(FONT_PITCH_AND_FAMILY, plf->lfPitchAndFamily);
     profile.WriteProfileString(strSection, QString::fromLatin1(FONT_FACE_NAME.pszKey),
-                               FaceName(*plf));
+                               FaceName(*plf), QString::fromLatin1(FONT_FACE_NAME.pszDefault));
 }
 
 void ReadProfileFont(const QString& strSection, LOGFONT* plf) {
