@@ -2,6 +2,7 @@
 // What the front end writes to standard output for the transcript's bytes.
 
 #include "cli/OutputFilter.h"
+#include "platform/BidiControls.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -88,6 +89,32 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {B("\xf0"), B("\x9f"), B("\x98"), B("\x80"), B("\xc2"), B("\x85")},
                    B("\xf0\x9f\x98\x80M-^E")},
+        // The characters that reorder a line are named, however the pieces cut them; their
+        // neighbours (U+202F, U+2065 unassigned, U+061B) pass.
+        FilterCase{
+            "BidiControlsOnTerminal",
+            false,
+            true,
+            {B("Host \xe2\x80"),
+             B("\xae"
+               "google \xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad"
+               "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9"
+               "\xe2\x80\x8e\xe2\x80\x8f\xd8"),
+             B("\x9c \xe2\x80\xaf\xe2\x81\xa5\xd8\x9b\r\n")},
+            B("Host <U+202E>google <U+202A><U+202B><U+202C><U+202D><U+2066><U+2067>"
+              "<U+2068><U+2069><U+200E><U+200F><U+061C> \xe2\x80\xaf\xe2\x81\xa5\xd8\x9b\n")},
+        FilterCase{"RawTerminalNamesBidiControlsToo",
+                   true,
+                   true,
+                   {B("127.0.0.65\xe2\x80\xae\r\n")},
+                   B("127.0.0.65<U+202E>\r\n")},
+        FilterCase{"PipeGetsBidiControlsAsReceived",
+                   true,
+                   false,
+                   {B("\xe2\x80\xae"
+                      "56.0.0.721\xe2\x81\xa9\r\n")},
+                   B("\xe2\x80\xae"
+                     "56.0.0.721\xe2\x81\xa9\r\n")},
         // A terminal whose character set is not UTF-8 takes every byte 0x80 to 0x9F as C1.
         FilterCase{"EightBitTerminal",
                    false,
@@ -103,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Whatever the bytes and however they are cut, a terminal gets no control byte but tab and LF,
-// in a UTF-8 locale valid UTF-8 without C1 controls, and the same text for every cut.
+// in a UTF-8 locale valid UTF-8 without C1 controls or characters that reorder the line, and the
+// same text for every cut.
 TEST(OutputFilterTest, NoControlByteReachesATerminalHoweverTheInputIsCut) {
     const QByteArray aInputs[] = {
         B("\x1b]0;title\x07\x9b"
@@ -111,6 +139,7 @@ TEST(OutputFilterTest, NoControlByteReachesATerminalHoweverTheInputIsCut) {
           "0;t\x9c\r\n"),
         B("\xc0\x9b\xe0\x9f\x9b\xf0\x9f\x98\xed\xbf\xbf\xf8\x88\x80\x80\x80\xfe\xff"),
         B("ok \xc4\x81\xe2\x82\xac\xf0\x9f\x98\x80\xc2\xa0\x7f\x00\r\r\n\r"),
+        B("\xd8\xa7\xe2\x80\xae 127.0.0.65\xe2\x81\xa6\xe2\x80\x8f\xd8\x9c\xe2\x80"),
     };
     for (bool bUtf8 : {true, false}) {
         for (const QByteArray& input : aInputs) {
@@ -128,8 +157,10 @@ TEST(OutputFilterTest, NoControlByteReachesATerminalHoweverTheInputIsCut) {
             if (bUtf8) {
                 const QString strText = QString::fromUtf8(expected);
                 EXPECT_EQ(strText.toUtf8(), expected) << "valid UTF-8";
-                for (QChar ch : strText)
+                for (QChar ch : strText) {
                     EXPECT_FALSE(ch.unicode() >= 0x80 && ch.unicode() <= 0x9F);
+                    EXPECT_FALSE(IsBidiControl(ch.unicode())) << expected.toStdString();
+                }
             }
             // Every cut into two pieces, and byte by byte.
             for (qsizetype nCut = 0; nCut <= input.size(); ++nCut) {

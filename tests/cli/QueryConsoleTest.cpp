@@ -29,11 +29,13 @@ protected:
     void SetUp() override { wstest::Reset(); }
     void TearDown() override { wstest::Reset(); }
 
-    int Run(const QStringList& astrArgs, const CProfile* pProfile = nullptr) {
+    // bTerminal: standard output is taken for a terminal.
+    int Run(const QStringList& astrArgs, const CProfile* pProfile = nullptr,
+            bool bTerminal = false) {
         CCliOptions options;
         QString strError;
         EXPECT_TRUE(ParseCliOptions(astrArgs, &options, &strError)) << strError.toStdString();
-        CQueryConsole console(options, m_out.File(), m_err.File(), false);
+        CQueryConsole console(options, m_out.File(), m_err.File(), bTerminal);
         if (pProfile != nullptr)
             console.LoadDefaults(*pProfile);
         return console.Run();
@@ -102,6 +104,21 @@ TEST_F(QueryConsoleTest, ServerComesFromTheProfileWhenNotGiven) {
     CProfile empty(dir.filePath("none.ini"));
     EXPECT_EQ(Run({"finger"}, &empty), CLI_REFUSED);
     EXPECT_TRUE(m_err.Text().contains("You must enter a host name or IP address"));
+}
+
+// A name server answers a reverse lookup with a name that ends in U+202E, which would draw the
+// rest of the line, the address too, reversed: a terminal is shown its mark, a pipe gets every
+// byte as received.
+TEST_F(QueryConsoleTest, ACharacterThatWouldReverseTheLineIsNamedOnATerminalOnly) {
+    wstest::MapAddress("127.0.0.65", "\xd8\xa7\xe2\x80\xae.test");
+    EXPECT_EQ(Run({"dns", "127.0.0.65"}, nullptr, true), CLI_DONE);
+    EXPECT_TRUE(m_out.Text().endsWith("\n\nHost \xd8\xa7<U+202E>.test has IP address 127.0.0.65\n"))
+        << m_out.Text().toStdString();
+    // The second run's output follows the first's; --raw adds no line end.
+    EXPECT_EQ(Run({"dns", "127.0.0.65", "--raw"}), CLI_DONE);
+    EXPECT_TRUE(
+        m_out.Text().endsWith("\r\n\r\nHost \xd8\xa7\xe2\x80\xae.test has IP address 127.0.0.65"))
+        << m_out.Text().toStdString();
 }
 
 TEST_F(QueryConsoleTest, OutputThatCannotBeWrittenStopsTheQueryAndFails) {

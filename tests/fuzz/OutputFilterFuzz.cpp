@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The output filter: the first byte picks raw, escaping and the terminal's character set, the
 // next eight where the input is cut. Escaping, nothing but tab and LF (and a raw CR LF's CR)
-// comes out below 0x20, never DEL, never a C1 control; the output is the same however the input
-// is cut; without escaping, only CR LF changes.
+// comes out below 0x20, never DEL, never a C1 control, never a character that reorders the
+// line; the output is the same however the input is cut; without escaping, only CR LF changes.
 
 #include "FuzzCheck.h"
 #include "cli/OutputFilter.h"
+#include "platform/BidiControls.h"
 
 #include <QString>
 
@@ -64,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (bUtf8) {
         const QString strText = QString::fromUtf8(whole);
         FUZZ_CHECK(strText.toUtf8() == whole); // valid UTF-8
-        for (const QChar ch : strText)
+        for (const QChar ch : strText) {
             FUZZ_CHECK(ch.unicode() < 0x80 || ch.unicode() > 0x9F);
+            FUZZ_CHECK(!IsBidiControl(ch.unicode()));
+        }
     }
     return 0;
 }

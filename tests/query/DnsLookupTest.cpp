@@ -8,12 +8,15 @@
 #include "support/TimeStamp.h"
 #include "support/WaitFor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <functional>
 
 namespace {
@@ -212,6 +215,36 @@ TEST_F(DnsLookupTest, EveryAddressOfBothFamiliesOnALineOfItsOwn) {
             << Output().toStdString();
     }
     EXPECT_TRUE(m_recorder.m_boxes.empty());
+}
+
+// A name server answers a reverse lookup with a name holding U+202E, which would draw the rest of
+// the line reversed ("56.0.0.721"). The transcript keeps the bytes; the pane shows the mark and
+// draws the address in its own order, each character right of the one before.
+TEST_F(DnsLookupTest, ANameThatWouldReverseTheLineLeavesTheAddressInOrder) {
+    wstest::MapAddress("127.0.0.65", "\xd8\xa7\xe2\x80\xae.test");
+    m_pFrame->resize(800, 500);
+    ShowFrame();
+    WorkIn(IDC_QUERY, QStringLiteral("127.0.0.65"));
+    m_pFrame->OnDnsLookup();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(
+        Output().endsWith("\r\n\r\nHost \xd8\xa7\xe2\x80\xae.test has IP address 127.0.0.65"));
+
+    CWendrelView* pView = m_pFrame->GetTranscriptView();
+    pView->CatchUp();
+    const QTextBlock block = pView->document()->lastBlock();
+    EXPECT_EQ(block.text(), QStringLiteral("Host \u0627<U+202E>.test has IP address 127.0.0.65"));
+    // Asking for the block's rectangle lays it out.
+    ASSERT_TRUE(pView->document()->documentLayout()->blockBoundingRect(block).isValid());
+    const QTextLayout* pLayout = block.layout();
+    ASSERT_NE(pLayout, nullptr);
+    ASSERT_GE(pLayout->lineCount(), 1);
+    const QTextLine line = pLayout->lineAt(0);
+    const int nFrom = static_cast<int>(block.text().indexOf(QStringLiteral(".test")));
+    for (int i = nFrom; i < block.length() - 1; ++i) {
+        EXPECT_LT(line.cursorToX(i), line.cursorToX(i + 1))
+            << "character " << i << " of " << block.text().toStdString();
+    }
 }
 
 TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {

@@ -77,12 +77,18 @@ TEST_F(SaveAsTextTest, WritesExactlyTheTranscriptBytes) {
     EXPECT_EQ(ReadFile(strPath), QByteArray(STARTUP_TEXT));
     EXPECT_EQ(ReadFile(strPath).size(), 305);
 
-    // Bytes as received: no line end added, none translated, odd bytes and NULs kept.
+    // Bytes as received: no line end added, none translated, odd bytes and NULs kept, and the
+    // characters the pane shows as marks kept as they came.
     const QByteArray baOdd("line\r\nbare\nlatin \xe9 \xff\0 end", 26);
-    m_view.m_strTranscript = baOdd;
-    m_view.ShowTranscript(true);
-    SaveAs(strPath);
-    EXPECT_EQ(ReadFile(strPath), baOdd);
+    const QByteArray baBidi("\xe2\x80\xae"
+                            "56.0.0.721\xe2\x81\xa9\r\n");
+    for (const QByteArray& bytes : {baOdd, baBidi}) {
+        m_view.m_strTranscript = bytes;
+        m_view.ShowTranscript(true);
+        SaveAs(strPath);
+        EXPECT_EQ(ReadFile(strPath), bytes);
+    }
+    EXPECT_TRUE(m_view.toPlainText().startsWith(QStringLiteral("<U+202E>56.0.0.721<U+2069>")));
 
     // After Clear Window: an empty file of 0 bytes; a longer old file is replaced whole.
     WriteFile(strPath, QByteArray(100000, 'x'));

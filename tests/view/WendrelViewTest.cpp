@@ -49,6 +49,15 @@ TEST(WendrelView, DecodesEachLineAsUtf8OrLatin1) {
         {"\xe2\x82\xac ok\r\n\xff\xfe\r\n",
          QString::fromUtf8("\xe2\x82\xac ok\n") + QString::fromLatin1("\xff\xfe\n")},
         {"overlong \xc0\xaf\r\n", QString::fromLatin1("overlong \xc0\xaf\n")},
+        // Characters that would reorder the line are shown as marks, on a valid line and on
+        // the valid line of a transcript that is not valid as a whole; their neighbours stay.
+        {"\xe2\x80\xae"
+         "56.0.0.721\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8e\xd8\x9c\xe2\x80\xaf\r\n",
+         QString::fromUtf8("<U+202E>56.0.0.721<U+2066><U+2069><U+200E><U+061C>\xe2\x80\xaf\n")},
+        {"\xff\r\n\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad\xe2\x81\xa7\xe2\x81\xa8\xe2\x80"
+         "\x8f",
+         QString::fromLatin1("\xff\n") +
+             QStringLiteral("<U+202A><U+202B><U+202C><U+202D><U+2067><U+2068><U+200F>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());

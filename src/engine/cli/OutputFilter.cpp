@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/OutputFilter.h"
 
+#include "platform/BidiControls.h"
+
 #include <cstring>
 #include <langinfo.h>
 
@@ -62,6 +64,15 @@ bool IsValidNext(const unsigned char* pSequence, int nSoFar, unsigned char c) {
     return c >= 0x80 && c <= 0xBF;
 }
 
+// The code point of a complete, valid sequence.
+char32_t CodePoint(const unsigned char* pSequence, int nLength) {
+    constexpr unsigned char LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = pSequence[0] & LEAD_BITS[nLength];
+    for (int i = 1; i < nLength; ++i)
+        c = (c << 6) | (pSequence[i] & 0x3Fu);
+    return c;
+}
+
 bool IsPlain(unsigned char c) {
     return c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F);
 }
@@ -94,6 +105,10 @@ bool COutputFilter::ContinueSequence(QByteArray* pOut, unsigned char c) {
     if (m_achSequence[0] == 0xC2 && m_achSequence[1] <= 0x9F) {
         // U+0080 to U+009F are the C1 controls, which terminals obey as well.
         AppendMeta(pOut, m_achSequence[1]);
+    } else if (const char32_t c = CodePoint(m_achSequence, m_nSequence); IsBidiControl(c)) {
+        // The terminal would reorder the rest of the line by it.
+        char szMark[9];
+        pOut->append(BidiControlMark(c, szMark));
     } else {
         pOut->append(reinterpret_cast<const char*>(m_achSequence), m_nSequence);
     }

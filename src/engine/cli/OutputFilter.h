@@ -5,8 +5,9 @@
 // so that what a server sends cannot drive the user's terminal.
 //
 // Escaping, on a terminal: C0 controls and DEL as ^X (^[, ^?), a lone CR as ^M; C1 controls
-// (U+0080 to U+009F) as M-^X whether they come as one byte or UTF-8 encoded. In a UTF-8 locale
-// valid UTF-8 passes unchanged and each byte of an invalid or cut-short sequence is shown as
+// (U+0080 to U+009F) as M-^X whether they come as one byte or UTF-8 encoded; the characters that
+// reorder a line (platform/BidiControls.h) as their mark, <U+202E>. In a UTF-8 locale
+// other valid UTF-8 passes unchanged and each byte of an invalid or cut-short sequence is shown as
 // M-x, as `cat -v` shows it; in any other locale every byte 0x80 to 0x9F is escaped and the rest
 // of the upper half passes. What is written then holds no control byte but tab and LF (and CR
 // before LF with --raw), and it does not depend on how the input was split into pieces.

@@ -1,15 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "view/TranscriptDecoder.h"
 
+#include "platform/BidiControls.h"
+
 #include <QByteArrayView>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 QString DecodeLine(const char* pData, qsizetype nLength) {
     if (QByteArrayView(pData, nLength).isValidUtf8())
         return QString::fromUtf8(pData, nLength);
     return QString::fromLatin1(pData, nLength);
+}
+
+// Each character that would reorder the line becomes the mark that names it. All of them are
+// in the Basic Multilingual Plane and none is a surrogate, so UTF-16 units are looked at alone.
+QString MarkBidiControls(QString strText) {
+    const auto isBidi = [](QChar ch) { return IsBidiControl(ch.unicode()); };
+    qsizetype nFirst = std::find_if(strText.cbegin(), strText.cend(), isBidi) - strText.cbegin();
+    if (nFirst == strText.size())
+        return strText;
+    QString strOut = strText.left(nFirst);
+    strOut.reserve(strText.size() + 16);
+    char szMark[9];
+    for (qsizetype i = nFirst; i < strText.size(); ++i) {
+        const QChar ch = strText[i];
+        if (isBidi(ch))
+            strOut.append(QLatin1String(BidiControlMark(ch.unicode(), szMark)));
+        else
+            strOut.append(ch);
+    }
+    return strOut;
 }
 } // namespace
 
@@ -18,7 +41,7 @@ QString DecodeTranscript(const char* pData, qsizetype nLength) {
     if (QByteArrayView(pData, nLength).isValidUtf8()) {
         QString strText = QString::fromUtf8(pData, nLength);
         strText.remove(QLatin1Char('\r'));
-        return strText;
+        return MarkBidiControls(std::move(strText));
     }
     QString strText;
     strText.reserve(nLength);
@@ -34,7 +57,7 @@ QString DecodeTranscript(const char* pData, qsizetype nLength) {
         nStart = nEnd + 1;
     }
     strText.remove(QLatin1Char('\r'));
-    return strText;
+    return MarkBidiControls(std::move(strText));
 }
 
 QString EscapeControls(const QString& strText) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Turns transcript bytes into display text: CR LF line ends become line breaks, and each line
-// is read as UTF-8 where it is valid UTF-8 and as Latin-1 otherwise. The bytes themselves are
-// never changed; only their display is.
+// is read as UTF-8 where it is valid UTF-8 and as Latin-1 otherwise, and each character that
+// would reorder the line (platform/BidiControls.h) is shown as its mark, <U+202E>. The bytes
+// themselves are never changed; only their display is.
 
 #include <QByteArray>
 #include <QString>
