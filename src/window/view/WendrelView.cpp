@@ -237,8 +237,8 @@ void CWendrelView::OnSaveAsText() {
 QPrinter* CWendrelView::Printer() {
     if (!m_pPrinter) {
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // The print dialog makes its proposed output file from the document's name, in the
-        // user's home: a '/' in it would name a folder that does not exist.
+        // The proposed output file is made from the document's name, in the user's home: a
+        // '/' in it would name a folder that does not exist.
         m_pPrinter->setDocName(
             QString::fromLatin1(PRODUCT_TITLE).replace(QLatin1Char('/'), QLatin1Char('-')));
     }
@@ -256,10 +256,24 @@ bool CWendrelView::PrintTranscript(QPrinter* pPrinter) {
     return PrintPlainText(pPrinter, strText, InPoints(font()));
 }
 
+void CWendrelView::ProposeOutputFile() {
+    // Only the dialog of the X11 platform makes up a file for Print to File; under Wayland and
+    // elsewhere it proposes the home folder itself, which cannot be printed to. A real printer
+    // chosen in the dialog clears the name again, so it is proposed anew each time.
+    QPrinter* pPrinter = Printer();
+    if (!pPrinter->outputFileName().isEmpty())
+        return;
+    // Naming a PDF file switches the printer to PDF; a real printer stays the one proposed.
+    const QPrinter::OutputFormat format = pPrinter->outputFormat();
+    pPrinter->setOutputFileName(QDir(QDir::homePath()).filePath(pPrinter->docName() + ".pdf"));
+    pPrinter->setOutputFormat(format);
+}
+
 void CWendrelView::OnFilePrint() {
     CatchUp();
     // Each print starts on the whole transcript, whatever range the last one chose.
     Printer()->setPrintRange(QPrinter::AllPages);
+    ProposeOutputFile();
     QPrintDialog dlg(Printer(), this);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, textCursor().hasSelection());
     if (RunModalDialog(&dlg) != QDialog::Accepted)
@@ -278,6 +292,7 @@ void CWendrelView::OnFilePrint() {
 void CWendrelView::OnFilePrintPreview() {
     CatchUp();
     Printer()->setPrintRange(QPrinter::AllPages);
+    ProposeOutputFile();
     QPrintPreviewDialog dlg(Printer(), this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* pPrinter) { PrintTranscript(pPrinter); });

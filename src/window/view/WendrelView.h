@@ -111,6 +111,8 @@ private:
     // The font at the same size in points on this screen, when it is set in pixels.
     QFont InPoints(QFont font) const;
     void OnFindNext(const QString& strFind, bool bMatchCase, bool bDown);
+    // Gives the printer a writable output file to propose for Print to File, when it has none.
+    void ProposeOutputFile();
 
     // How many bytes of m_strTranscript the pane shows, and the last of them, so that a
     // transcript that was replaced rather than appended to is noticed and shown anew.

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// main() of the Wayland tests: a private compositor, the application on it through the wayland
+// platform, a private configuration folder and the socket layer started. Where the compositor
+// cannot be started the tests skip, saying why. This file's main() stands in for the shared one
+// of tests/support, which the linker then leaves out.
+
+#include "WaylandFixture.h"
+#include "net/WinSock.h"
+#include "support/WaylandSession.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+QString g_strSkipReason;
+
+bool ListsTestsOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// The platform's session bus connection keeps a buffer of libdbus that it never frees; the leak
+// checker of the sanitizer build is told so, and nothing else.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+const QString& WaylandSkipReason() {
+    return g_strSkipReason;
+}
+
+int main(int argc, char** argv) {
+    QTemporaryDir configDir;
+    if (!configDir.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    ::testing::InitGoogleTest(&argc, argv);
+
+    // Listing the tests needs no compositor.
+    CWaylandSession session;
+    if (!ListsTestsOnly(argc, argv) && session.Start()) {
+        qputenv("XDG_RUNTIME_DIR", session.RuntimeDir().toLocal8Bit());
+        qputenv("WAYLAND_DISPLAY", session.Socket().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    } else {
+        g_strSkipReason = session.Reason();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int nResult = 0;
+    {
+        QApplication app(argc, argv);
+        WSADATA wsaData{};
+        const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
+        nResult = RUN_ALL_TESTS();
+        if (bStarted)
+            WSACleanup();
+    }
+    session.Stop();
+    return nResult;
+}
