@@ -25,10 +25,11 @@ bool ListsTestsOnly(int argc, char** argv) {
 }
 } // namespace
 
-// The platform's session bus connection keeps a buffer of libdbus that it never frees; the leak
-// checker of the sanitizer build is told so, and nothing else.
+// The platform's session bus connection keeps a buffer of libdbus that it never frees, and the
+// Wayland client library keeps the proxies Qt's Wayland platform leaves at exit; the leak checker
+// of the sanitizer build is told so, and nothing else.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libwayland-client.so\n";
 }
 
 const QString& WaylandSkipReason() {
@@ -40,11 +41,12 @@ int main(int argc, char** argv) {
     if (!configDir.isValid())
         return 2;
     qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    // Listing the tests needs no compositor (asked before the test framework takes its options).
+    const bool bListOnly = ListsTestsOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
 
-    // Listing the tests needs no compositor.
     CWaylandSession session;
-    if (!ListsTestsOnly(argc, argv) && session.Start()) {
+    if (!bListOnly && session.Start()) {
         qputenv("XDG_RUNTIME_DIR", session.RuntimeDir().toLocal8Bit());
         qputenv("WAYLAND_DISPLAY", session.Socket().toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "wayland");
