@@ -8,6 +8,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 namespace {
 using K = EControlKind;
@@ -80,4 +82,45 @@ void CInputBar::CheckRadio(int nId) {
 
 QSize CInputBar::sizeHint() const {
     return m_sizeTemplate;
+}
+
+CInputBarArea::CInputBarArea(CInputBar* pBar) : m_pBar(pBar) {
+    setObjectName(QStringLiteral("InputBarArea"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The bar's own background shows, as it did without the strip around it.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setWidget(pBar);
+    pBar->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int CInputBarArea::ScrollBarHeight() const {
+    return m_bScrolls ? horizontalScrollBar()->sizeHint().height() : 0;
+}
+
+QSize CInputBarArea::sizeHint() const {
+    // Unlike a scroll area's own, not capped at a few dozen characters: the whole bar.
+    return QSize(m_pBar->sizeHint().width(), m_pBar->sizeHint().height() + ScrollBarHeight());
+}
+
+QSize CInputBarArea::minimumSizeHint() const {
+    // At least the Query box, whose text every query uses.
+    const QComboBox* pQuery = m_pBar->Combo(IDC_QUERY);
+    const int nWidth = pQuery != nullptr ? pQuery->geometry().right() + pQuery->geometry().left()
+                                         : m_pBar->sizeHint().width();
+    return QSize(std::min(nWidth, m_pBar->sizeHint().width()), sizeHint().height());
+}
+
+void CInputBarArea::resizeEvent(QResizeEvent* pEvent) {
+    QScrollArea::resizeEvent(pEvent);
+    const bool bScrolls = pEvent->size().width() < m_pBar->width();
+    if (bScrolls != m_bScrolls) {
+        m_bScrolls = bScrolls;
+        updateGeometry();
+    }
 }

@@ -116,6 +116,8 @@ int CMainFrame::OnCreate() {
     WINDOWPLACEMENT wp;
     if (m_bRememberWindow != 0 && ReadWindowPlacement(&wp))
         SetWindowPlacement(this, &wp);
+    else
+        FitDefaultSize(this);
 
     m_pInputBar->CheckRadio(IDC_PH_NAME);
 
@@ -170,7 +172,7 @@ void CMainFrame::AddButtonAction(QAction* pAction, unsigned nID) {
 bool CMainFrame::CreateInputBar() {
     m_wndInputBar = new CControlBar(ID_INPUT_BAR, QStringLiteral("Query Input"), this);
     m_pInputBar = new CInputBar();
-    m_wndInputBar->addWidget(m_pInputBar);
+    m_wndInputBar->addWidget(new CInputBarArea(m_pInputBar));
     for (int nId : INPUT_BOX_IDS)
         m_boxes[nId] = std::make_unique<CComboInputBox>(m_pInputBar->Combo(nId));
     return true;

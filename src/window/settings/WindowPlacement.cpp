@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -191,4 +192,22 @@ BOOL SetWindowPlacement(QWidget* pWindow, const WINDOWPLACEMENT* pwp) {
         (bMinimized && (pwp->flags & WPF_RESTORETOMAXIMIZED) != 0))
         pWindow->setWindowState(pWindow->windowState() | Qt::WindowMaximized);
     return TRUE;
+}
+
+void FitDefaultSize(QWidget* pWindow) {
+    const QScreen* pScreen = pWindow->screen();
+    if (pScreen == nullptr)
+        pScreen = QGuiApplication::primaryScreen();
+    QSize size = pWindow->sizeHint();
+    if (pScreen != nullptr) {
+        // The window system adds its frame only once the window is shown; room is left for a
+        // frame as the style draws one, its title bar included.
+        const QStyle* pStyle = pWindow->style();
+        const int nBorder =
+            pStyle->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, pWindow);
+        const int nTitle = pStyle->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pWindow);
+        size = size.boundedTo(pScreen->availableGeometry().size() -
+                              QSize(2 * nBorder, nTitle + 2 * nBorder));
+    }
+    pWindow->resize(size.expandedTo(pWindow->minimumSizeHint()));
 }

@@ -52,3 +52,7 @@ QRect ClampToScreenArea(long long nLeft, long long nTop, long long nWidth, long 
 // bar is always on screen; one stored minimised is applied in the state it would be restored to.
 BOOL GetWindowPlacement(const QWidget* pWindow, WINDOWPLACEMENT* pwp);
 BOOL SetWindowPlacement(QWidget* pWindow, const WINDOWPLACEMENT* pwp);
+
+// Gives a window that has no stored placement its natural size, or as much of it as the
+// available area of its screen holds; where it goes is left to the window system.
+void FitDefaultSize(QWidget* pWindow);

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// main() of the small-screen tests: the offscreen platform with one screen of 1280x900 pixels at
+// twice the scale (640x450 in the window's units), a private configuration folder and the socket
+// layer started. This file's main() stands in for the shared one of tests/support, which the
+// linker then leaves out.
+
+#include "net/WinSock.h"
+#include "net/WsTestSeam.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QTemporaryDir configDir;
+    if (!configDir.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    const QString strScreens = configDir.filePath(QStringLiteral("screens.json"));
+    QFile screens(strScreens);
+    if (!screens.open(QIODevice::WriteOnly) ||
+        screens.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1280,
+            "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        return 2;
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + strScreens.toLocal8Bit());
+    qputenv("QT_SCALE_FACTOR", "2");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+
+    wstest::SetHostsFileOnly(true);
+    WSADATA wsaData{};
+    const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
+    const int nResult = RUN_ALL_TESTS();
+    if (bStarted)
+        WSACleanup();
+    return nResult;
+}
