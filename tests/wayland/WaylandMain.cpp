@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", session.RuntimeDir().toLocal8Bit());
         qputenv("WAYLAND_DISPLAY", session.Socket().toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "wayland");
+        // The title bars Qt draws itself come from a plugin that leaves an allocation behind at
+        // exit, which the leak checker cannot place once the plugin is unloaded; no test here
+        // looks at a title bar.
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     } else {
         g_strSkipReason = session.Reason();
         qputenv("QT_QPA_PLATFORM", "offscreen");
