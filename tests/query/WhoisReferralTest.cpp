@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Whois referrals: which reply lines name a server and which do not, and the chain of requests
 // they start (servers on several loopback addresses, one port): the usual header for each hop,
-// at most four servers, never one twice, the preference, Cancel Action, a failed hop.
+// at most four servers, never one twice, the preference, Cancel Action, a failed hop, a reply
+// that names this machine's other services.
 
 #include "query/WhoisReferral.h"
 #include "support/FrameFixture.h"
@@ -27,11 +28,37 @@ TEST(WhoisReferralLineTest, LinesThatNameAServerAndLinesThatDoNot) {
         {"ReferralServer: whois://whois.apnic.net:4343/", "whois.apnic.net", 4343},
         {"ReferralServer: whois://[2001:db8::43]:4343", "2001:db8::43", 4343},
         {"refer: 192.0.2.43", "192.0.2.43", 43},
-        // Not followed: other schemes, a port where none belongs, text that is not a host,
-        // empty values, ports out of range, and lines that only look alike.
+        {"refer: [2001:db8::43]", "2001:db8::43", 43},
+        {"whois: whois.nic.example.", "whois.nic.example", 43},
+        {"refer: 1e100.example", "1e100.example", 43},
+        // Only ReferralServer names a port; any other key's port is left out and 43 asked.
+        {"refer: whois.example.net:4343", "whois.example.net", 43},
+        {"whois: whois://127.0.0.1:22", "127.0.0.1", 43},
+        {"Registrar WHOIS Server: whois://[::1]:25/", "::1", 43},
+        // Not followed: numbers the resolver would read as an address, in any old form.
+        {"refer: 2130706497", nullptr, 0},
+        {"refer: 0x7f000041", nullptr, 0},
+        {"whois: 127.000.000.064", nullptr, 0},
+        {"whois: 0177.0.0.1", nullptr, 0},
+        {"refer: 127.1", nullptr, 0},
+        {"refer: 0x7f.0.0.1", nullptr, 0},
+        {"ReferralServer: whois://2130706497:4343", nullptr, 0},
+        {"refer: 127.0.0.256", nullptr, 0},
+        {"refer: 2001:db8::43", nullptr, 0}, // IPv6 only in brackets
+        // Ports of anything but digits.
+        {"ReferralServer: whois://whois.example.net:+4343", nullptr, 0},
+        {"ReferralServer: whois://whois.example.net:-1", nullptr, 0},
+        {"ReferralServer: whois://whois.example.net:0x2b", nullptr, 0},
+        {"ReferralServer: whois://whois.example.net:", nullptr, 0},
+        {"refer: whois.example.net:+22", nullptr, 0},
+        // Not followed: other schemes, text that is not a host, empty values, ports out of
+        // range, and lines that only look alike.
         {"ReferralServer:  rwhois://rwhois.example.net:4321", nullptr, 0},
         {"ReferralServer:  whois.example.net", nullptr, 0},
-        {"refer: whois.example.net:4343", nullptr, 0},
+        {"refer: under_score.example", nullptr, 0},
+        {"refer: whois..example.net", nullptr, 0},
+        {"refer: whois-.example.net", nullptr, 0},
+        {"ReferralServer: whois://user@whois.example.net", nullptr, 0},
         {"refer: http://whois.example.net", nullptr, 0},
         {"Registrar WHOIS Server:", nullptr, 0},
         {"refer: two words", nullptr, 0},
@@ -155,6 +182,40 @@ TEST_F(WhoisChainTest, AServerIsNeverAskedTwiceAndThePreferenceTurnsItOff) {
     Ask("127.0.0.4");
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.4")}));
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
+}
+
+// A hostile reply names the user's own machine in forms the resolver reads as 127.0.0.3, or the
+// port of another service there: no hidden address is asked, and a named server is asked on the
+// Whois port only, its header naming it as it is connected.
+TEST_F(WhoisChainTest, AReplyCannotSendTheQueryToAHiddenAddressOrAnotherService) {
+    CLoopbackServer::Script probeScript;
+    probeScript.reply = "SSH-2.0-probe\r\n";
+    probeScript.address = "127.0.0.4";
+    CLoopbackServer probe(probeScript); // some other service, on a port of its own
+    ASSERT_NE(probe.Port(), 0);
+    const QByteArray otherPort = QByteArray::number(probe.Port());
+    Server(2, "refer: 2130706435\r\n"
+              "whois: 0x7f000003\r\n"
+              "refer: 127.000.000.003\r\n"
+              "ReferralServer: whois://0177.0.0.3:" +
+                  otherPort + "\r\n");
+    CLoopbackServer& hidden = Server(3, "never\r\n");
+    CLoopbackServer& named = Server(4, "the Whois server of 127.0.0.4\r\n");
+    Server(5, "Registrar WHOIS Server: whois://127.0.0.4:" + otherPort + "\r\n");
+    Ask("127.0.0.2");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.2")})) << Output().toStdString();
+    EXPECT_EQ(hidden.Connections(), 0);
+
+    Ask("127.0.0.5");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Headers(), (QList<QByteArray>{Hdr("127.0.0.5"), Hdr("127.0.0.4")}))
+        << Output().toStdString();
+    EXPECT_EQ(probe.Connections(), 0);
+    EXPECT_TRUE(WaitFor([&] { return named.ClientClosed(); }));
+    EXPECT_EQ(named.Received(), QByteArray("example\r\n"));
+    EXPECT_TRUE(Output().endsWith("\r\n\r\nthe Whois server of 127.0.0.4\r\n"));
     EXPECT_TRUE(m_recorder.m_boxes.empty());
 }
 

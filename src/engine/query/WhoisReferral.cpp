@@ -5,6 +5,8 @@
 #include "net/WsAddress.h"
 #include "query/QueryEngine.h"
 
+#include <QList>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,17 +24,62 @@ constexpr ReferralKey REFERRAL_KEYS[] = {
     {"referralserver:", true},
 };
 
-bool IsHostChar(char ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-           ch == '.' || ch == '-' || ch == '_';
+bool IsLetter(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
 }
 
-// A host name, a dotted address or a bracketed IPv6 address, then an optional ":PORT".
-bool ParseHostAndPort(QByteArray text, bool bPortAllowed, WhoisServer* pServer) {
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// A host name: labels of letters, digits and hyphens (none at either end of a label), and a last
+// label that starts with a letter, as every top-level domain does. The resolver reads a name of
+// numbers as an address in any of its old forms (2130706497, 0x7f000041, 127.000.000.064 for
+// 127.0.0.52), so such a name never passes for one.
+bool IsHostName(const QByteArray& host) {
+    const QList<QByteArray> labels = host.split('.');
+    for (const QByteArray& label : labels) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith('-') || label.endsWith('-'))
+            return false;
+        for (const char ch : label) {
+            if (!IsLetter(ch) && !IsDigit(ch) && ch != '-')
+                return false;
+        }
+    }
+    return IsLetter(labels.back().front());
+}
+
+// An IPv4 address in its plain form: four decimal numbers of 0 to 255, none with a leading zero.
+bool IsPlainIpv4(const QByteArray& host) {
+    const QList<QByteArray> parts = host.split('.');
+    if (parts.size() != 4)
+        return false;
+    for (const QByteArray& part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith('0')) ||
+            !std::all_of(part.cbegin(), part.cend(), IsDigit) || part.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+// A port: digits only (no sign, no blank), 1 to 65535.
+bool ParsePort(const QByteArray& text, int* pnPort) {
+    if (text.isEmpty() || text.size() > 5 || !std::all_of(text.cbegin(), text.cend(), IsDigit))
+        return false;
+    const int nPort = text.toInt();
+    if (nPort < 1 || nPort > 65535)
+        return false;
+    *pnPort = nPort;
+    return true;
+}
+
+// A host name, a plain IPv4 address or a bracketed IPv6 address, then an optional ":PORT".
+bool ParseHostAndPort(QByteArray text, WhoisServer* pServer) {
     if (text.endsWith('/'))
         text.chop(1);
     QByteArray host;
     QByteArray port;
+    bool bPort = false;
     if (text.startsWith('[')) {
         const qsizetype nClose = text.indexOf(']');
         if (nClose < 0)
@@ -44,31 +91,24 @@ bool ParseHostAndPort(QByteArray text, bool bPortAllowed, WhoisServer* pServer) 
         const QByteArray rest = text.mid(nClose + 1);
         if (!rest.isEmpty() && !rest.startsWith(':'))
             return false;
+        bPort = !rest.isEmpty();
         port = rest.mid(1);
-        if (rest.startsWith(':') && port.isEmpty())
-            return false;
     } else {
         const qsizetype nColon = text.indexOf(':');
         host = nColon < 0 ? text : text.left(nColon);
-        if (nColon >= 0) {
-            port = text.mid(nColon + 1);
-            if (port.isEmpty())
-                return false;
-        }
-        for (const char ch : host) {
-            if (!IsHostChar(ch))
-                return false;
-        }
-    }
-    if (host.isEmpty() || host.size() >= SERVER_TEXT_MAX || host.startsWith('-'))
-        return false;
-    int nPort = WHOIS_PORT;
-    if (!port.isEmpty()) {
-        bool bOk = false;
-        nPort = port.toInt(&bOk);
-        if (!bPortAllowed || !bOk || nPort <= 0 || nPort > 65535)
+        bPort = nColon >= 0;
+        port = text.mid(nColon + 1);
+        // An absolute name is the same server as the name without its final dot.
+        if (host.endsWith('.'))
+            host.chop(1);
+        if (!IsPlainIpv4(host) && !IsHostName(host))
             return false;
     }
+    if (host.isEmpty() || host.size() >= SERVER_TEXT_MAX)
+        return false;
+    int nPort = WHOIS_PORT;
+    if (bPort && !ParsePort(port, &nPort))
+        return false;
     pServer->host = host;
     pServer->nPort = nPort;
     return true;
@@ -104,7 +144,15 @@ bool FindWhoisReferral(const QByteArray& line, WhoisServer* pServer) {
         // A value with more words is not a server name.
         if (value.contains(' ') || value.contains('\t'))
             return false;
-        return ParseHostAndPort(value, bUrl, pServer);
+        WhoisServer server;
+        if (!ParseHostAndPort(value, &server))
+            return false;
+        // Only an address registry's URL may name another port: any other key's port is left
+        // out, so a reply cannot send the query to some other service of a machine.
+        if (!key.bUrlOnly)
+            server.nPort = WHOIS_PORT;
+        *pServer = server;
+        return true;
     }
     return false;
 }

@@ -3,7 +3,9 @@
 // The Whois server a reply line refers the query to: "refer:" and "whois:" (IANA), "Registrar
 // WHOIS Server:" (thin registries), "ReferralServer: whois://HOST[:PORT]" (address registries;
 // other schemes such as rwhois:// are not followed). The server named is outside input, so only
-// a plain host name or address with a port in range is taken.
+// a host name (its last label starting with a letter), an IPv4 address in its plain dotted form
+// or a bracketed IPv6 address is taken, and a port of digits only, 1 to 65535. Only
+// ReferralServer's port is used: a port after any other key is left out and port 43 asked.
 
 #include <QByteArray>
 
