@@ -96,12 +96,16 @@ ProgramResult RunProgram(const QString& strExe, const ProgramRun& run) {
         ::dup2(nNull, 0);
         ::dup2(nOutWrite, 1);
         ::dup2(anErr[1], 2);
+        for (int nFd : run.vecClosedFds)
+            ::close(nFd);
         ::execve(vecArgv[0], vecArgv.data(), vecEnvp.data());
         ::_exit(127);
     }
     ::close(nNull);
     ::close(nOutWrite);
     ::close(anErr[1]);
+    if (pid > 0 && run.fnStarted)
+        run.fnStarted(pid);
     if (pid < 0) {
         ::close(nOutRead);
         ::close(anErr[0]);
@@ -144,4 +148,11 @@ ProgramResult RunProgram(const QString& strExe, const ProgramRun& run) {
         result.nExitCode = WEXITSTATUS(nStatus);
     result.nMaxRssKb = usage.ru_maxrss;
     return result;
+}
+
+QByteArray DescriptorOf(pid_t pid, int nFd) {
+    const std::string strLink = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(nFd);
+    char szTarget[4096];
+    const ssize_t n = ::readlink(strLink.c_str(), szTarget, sizeof szTarget);
+    return n > 0 ? QByteArray(szTarget, n) : QByteArray();
 }

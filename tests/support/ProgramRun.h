@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <sys/types.h>
+#include <vector>
 
 struct ProgramRun {
     QStringList astrArgs;
@@ -16,6 +19,11 @@ struct ProgramRun {
     bool bTerminal = false;
     // Standard output into this file instead (e.g. /dev/full).
     QString strOutFile;
+    // Standard descriptors (0, 1, 2) the program starts with closed.
+    std::vector<int> vecClosedFds;
+    // Called with the program's process id as soon as it is started (a test may look at it
+    // from another thread while it runs).
+    std::function<void(pid_t)> fnStarted;
     int nDeadlineMs = 20000;
 };
 
@@ -28,3 +36,7 @@ struct ProgramResult {
 };
 
 ProgramResult RunProgram(const QString& strExe, const ProgramRun& run);
+
+// What descriptor nFd of a running process is, as /proc shows it: "/dev/null", "socket:[1234]",
+// "anon_inode:[eventfd]"...; empty when it is closed.
+QByteArray DescriptorOf(pid_t pid, int nFd);

@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/ArgumentText.h"
+#include "platform/StandardDescriptors.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,11 +71,17 @@ QString ConfigFilePath(const QString& strArgument) {
 }
 
 int PrintInformation(const QString& strText, const char* pszProgram) {
-    errno = 0;
-    std::fputs(strText.toLocal8Bit().constData(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    // A closed standard output is /dev/null by now, where every write succeeds.
+    int nError = IsStandardOutputWritable() ? 0 : EBADF;
+    if (nError == 0) {
+        errno = 0;
+        std::fputs(strText.toLocal8Bit().constData(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            nError = errno != 0 ? errno : EIO;
+    }
+    if (nError != 0) {
         std::fprintf(stderr, "%s: cannot write to standard output: %s\n", pszProgram,
-                     std::strerror(errno != 0 ? errno : EIO));
+                     std::strerror(nError));
         return 1;
     }
     return 0;

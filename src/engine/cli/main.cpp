@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/QueryConsole.h"
 #include "net/WinSock.h"
+#include "platform/StandardDescriptors.h"
 #include "store/Profile.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    OpenClosedStandardDescriptors();
     // The console writes each block of the transcript whole: one write(2) each, not one per
     // stdio buffer.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -35,6 +37,13 @@ int main(int argc, char** argv) {
                                 "wendrel-query") == 0
                    ? CLI_DONE
                    : CLI_FAILED;
+
+    // The transcript would be lost: a write error, before any server is asked.
+    if (!IsStandardOutputWritable()) {
+        std::fprintf(stderr, "wendrel-query: cannot write to standard output: %s\n",
+                     std::strerror(EBADF));
+        return CLI_FAILED;
+    }
 
     // The profile gives the defaults; this program never writes it. A file named on the command
     // line must be there and readable: running on without it would hide a mistyped name.

@@ -3,9 +3,11 @@
 #include "app/WindowOptions.h"
 #include "cli/ArgumentText.h"
 #include "cli/CommandLine.h"
+#include "platform/StandardDescriptors.h"
 #include "store/AppProfile.h"
 
 int main(int argc, char** argv) {
+    OpenClosedStandardDescriptors();
     // --help, --version and a wrong option are answered before the window system is opened:
     // they need no display.
     CWindowOptions options;
