@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Shared main() of the test programs: an offscreen application, a private configuration folder
-// and the socket layer started for the whole run.
+// Shared main() of the test programs: an offscreen application, private configuration and cache
+// folders and the socket layer started for the whole run.
 
 #include "net/WinSock.h"
 #include "net/WsTestSeam.h"
@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
     if (!configDir.isValid())
         return 2;
     qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    // What the programs cache (the RDAP bootstrap files) stays out of the user's own cache.
+    QTemporaryDir cacheDir;
+    if (!cacheDir.isValid())
+        return 2;
+    qputenv("XDG_CACHE_HOME", cacheDir.path().toLocal8Bit());
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
