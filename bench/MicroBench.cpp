@@ -3,7 +3,7 @@
 // display, and the command line's output filter.
 
 #include "cli/OutputFilter.h"
-#include "support/TestEngine.h"
+#include "support/TestContext.h"
 #include "view/TranscriptDecoder.h"
 
 #include <benchmark/benchmark.h>
@@ -20,17 +20,18 @@ QByteArray MakeBlock(bool bUtf8) {
 }
 
 // Shows nothing and keeps no transcript between blocks.
-class CBenchEngine : public CTestEngine {
+class CBenchContext : public CTestContext {
 public:
-    void ShowTranscript(bool) override { m_transcript.clear(); }
+    void RefreshTranscript() override { m_transcript.clear(); }
 };
 
 void AssembleReplyLines(benchmark::State& state) {
     const QByteArray block = MakeBlock(true);
-    CBenchEngine engine;
+    CBenchContext context;
+    const auto pQuery = context.RunningStreamQuery(EQueryKind::Finger);
     for (auto _ : state) {
-        engine.ProcessReceivedBlock(block.constData(), static_cast<int>(block.size()));
-        benchmark::DoNotOptimize(engine.m_transcript.data());
+        pQuery->TakeBlock(block.constData(), static_cast<int>(block.size()));
+        benchmark::DoNotOptimize(context.m_transcript.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * block.size());
 }

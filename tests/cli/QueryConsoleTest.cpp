@@ -5,6 +5,7 @@
 #include "cli/QueryConsole.h"
 #include "CapturedStream.h"
 #include "net/WsTestSeam.h"
+#include "query/WhoisReferral.h"
 #include "store/Profile.h"
 #include "support/LoopbackServer.h"
 #include "support/PrivateNetwork.h"

@@ -5,6 +5,7 @@
 #include "CapturedStream.h"
 #include "cli/QueryConsole.h"
 #include "net/WsTestSeam.h"
+#include "query/WhoisReferral.h"
 #include "store/Profile.h"
 #include "support/LoopbackServer.h"
 #include "support/PhServer.h"

@@ -3,6 +3,7 @@
 // first, then to the control with the focus. The frame takes them before an input box does.
 
 #include "BarLayout.h"
+#include "query/WhoisReferral.h"
 #include "support/DialogAnswer.h"
 #include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"

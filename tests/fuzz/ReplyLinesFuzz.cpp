@@ -5,39 +5,47 @@
 // there; the transcript and the end are the same however the blocks are cut.
 
 #include "FuzzCheck.h"
-#include "query/MemoryInputBox.h"
-#include "query/QueryEngine.h"
+#include "query/QueryTypes.h"
+#include "query/StreamQuery.h"
 
-#include <map>
+#include <memory>
 
 namespace {
 
-class CReplyLines : public CQueryEngine {
+// Feeds the reply to the Finger or Ph handler as a running query.
+class CReplyLinesContext : public CQueryContext {
 public:
-    CReplyLines(bool bPh) { SetBusy(QueryTypeOf(EQueryKind::Ph), bPh); }
+    explicit CReplyLinesContext(bool bPh)
+        : m_type(QueryTypeOf(bPh ? EQueryKind::Ph : EQueryKind::Finger)) {
+        m_pQuery.reset(dynamic_cast<CStreamQuery*>(m_type.pfnNewHandler(*this, m_type).release()));
+    }
     void Feed(const QByteArray& input, const std::vector<qsizetype>& vecCuts) {
-        for (size_t i = 1; i < vecCuts.size() && (IsBusy(QueryTypeOf(EQueryKind::Ph)) || !m_bEnded);
-             ++i)
-            ProcessReceivedBlock(input.constData() + vecCuts[i - 1],
-                                 static_cast<int>(vecCuts[i] - vecCuts[i - 1]));
+        for (size_t i = 1; i < vecCuts.size() && !m_bEnded; ++i)
+            m_pQuery->TakeBlock(input.constData() + vecCuts[i - 1],
+                                static_cast<int>(vecCuts[i] - vecCuts[i - 1]));
         // A server that closes: its unfinished line is shown.
-        if (IsBusy(QueryTypeOf(EQueryKind::Ph)) || !m_bEnded)
-            FlushReplyLine();
+        if (!m_bEnded)
+            m_pQuery->FlushReplyLine();
     }
     bool PhEnded() const { return m_bEnded; }
     QByteArray m_strTranscript;
 
-protected:
-    CInputBox* InputBox(int nId) override { return &m_boxes[nId]; }
-    QByteArray& Transcript() override { return m_strTranscript; }
-    void ShowTranscript(bool) override {}
     QObject* EventTarget() override { return nullptr; }
-    void OnQueryStateChanged() override {
-        m_bEnded = m_bEnded || !IsBusy(QueryTypeOf(EQueryKind::Ph));
-    }
+    QByteArray& TranscriptText() override { return m_strTranscript; }
+    void AppendTranscript(const QByteArray& data) override { m_strTranscript.append(data); }
+    void RefreshTranscript() override {}
+    void WriteRequestHeader(const QueryType&, const QByteArray&) override {}
+    void Message(const QByteArray&, unsigned) override {}
+    void QueryBegun(const QueryType&) override {}
+    void QueryEnded(const QueryType&, bool) override { m_bEnded = true; }
+    bool IsBusy(const QueryType& type) const override { return &type == &m_type && !m_bEnded; }
+    qint64 TranscriptLimit() const override { return 0; }
+    bool IsReadingHeld() const override { return false; }
+    CIcmpLibraryLocation IcmpLibraryLocation() override { return CIcmpLibraryLocation::Default(); }
 
 private:
-    std::map<int, CMemoryInputBox> m_boxes;
+    const QueryType& m_type;
+    std::unique_ptr<CStreamQuery> m_pQuery;
     bool m_bEnded = false;
 };
 
@@ -56,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const QByteArray input(reinterpret_cast<const char*>(pData + 1 + nSeed),
                            static_cast<qsizetype>(nSize - 1 - nSeed));
 
-    CReplyLines whole(bPh);
+    CReplyLinesContext whole(bPh);
     whole.Feed(input, {0, input.size()});
-    CReplyLines cut(bPh);
+    CReplyLinesContext cut(bPh);
     cut.Feed(input, fuzz::Cuts(seed, input.size()));
     FUZZ_CHECK(cut.m_strTranscript == whole.m_strTranscript);
     FUZZ_CHECK(cut.PhEnded() == whole.PhEnded());

@@ -3,6 +3,7 @@
 // answers late (the window keeps running and Cancel Action stops the request), a server that
 // never answers (Cancel Action, and the time-out through the WinSock error report).
 
+#include "query/WhoisReferral.h"
 #include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
@@ -36,7 +37,7 @@ TEST_F(ConnectingTest, FingerReachesAnIpv6ServerByLiteralAndByName) {
         m_pFrame->OnClearWindow();
         Type(IDC_QUERY, QStringLiteral("alice"));
         Type(IDC_FINGER_SERVER, QString::fromLatin1(pszHost));
-        m_pFrame->OnFinger();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
         ASSERT_TRUE(WaitIdle());
         ASSERT_TRUE(WaitFor([&] { return server.ClientClosed(nConnection); }));
         EXPECT_EQ(server.Received(nConnection), QByteArray("alice\r\n"));
@@ -57,7 +58,7 @@ TEST_F(ConnectingTest, WhileTheResolverIsSlowTheWindowRunsAndCancelStopsTheReque
     wstest::HoldLookups(true);
     Type(IDC_QUERY, QStringLiteral("example"));
     Type(IDC_WHOIS_SERVER, QStringLiteral("slow.test"));
-    m_pFrame->OnWhois();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
     EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Whois)));
 
     // The event loop keeps turning: timers fire and the commands' states are kept up.
@@ -92,7 +93,7 @@ TEST_F(ConnectingTest, AServerThatNeverAnswersIsCancelledOrTimesOut) {
     Type(IDC_FINGER_SERVER, QStringLiteral("silent.test"));
     {
         SCOPED_TRACE("Cancel Action while connecting");
-        m_pFrame->OnFinger();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
         QTimer::singleShot(50, [this] { m_pFrame->OnCommand(ID_CANCEL_ACTION); });
         ASSERT_TRUE(WaitIdle());
@@ -104,7 +105,7 @@ TEST_F(ConnectingTest, AServerThatNeverAnswersIsCancelledOrTimesOut) {
         SCOPED_TRACE("the connection's time runs out");
         wstest::SetConnectTimeouts(5000, 150);
         m_pFrame->OnClearWindow();
-        m_pFrame->OnFinger();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
         ASSERT_TRUE(WaitIdle());
         ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
         EXPECT_EQ(m_recorder.m_boxes[0].strText,

@@ -144,7 +144,7 @@ TEST_F(DnsLookupTest, ForwardLookupOfTheTextInTheBoxInUse) {
         << Output().toStdString();
     EXPECT_TRUE(Enabled(ID_DNS_LOOKUP));
     EXPECT_TRUE(m_recorder.m_boxes.empty());
-    EXPECT_EQ(m_pFrame->m_hDnsRequest, nullptr);
+    EXPECT_FALSE(m_pFrame->Engine().HoldsOpenRequest(QueryTypeOf(EQueryKind::DnsLookup)));
 }
 
 TEST_F(DnsLookupTest, ReverseLookupOfADottedAddress) {
@@ -152,7 +152,7 @@ TEST_F(DnsLookupTest, ReverseLookupOfADottedAddress) {
     if (names.isEmpty())
         GTEST_SKIP() << "/etc/hosts names no host for 127.0.0.1; a lookup would ask a name server";
     WorkIn(IDC_QUERY, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     ASSERT_TRUE(WaitIdle());
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("\r\n\r\nHost (\\S+) has IP address 127\\.0\\.0\\.1$"))
@@ -194,7 +194,7 @@ TEST_F(DnsLookupTest, EveryAddressOfBothFamiliesOnALineOfItsOwn) {
         SCOPED_TRACE(c.pszHost);
         m_pFrame->OnClearWindow();
         WorkIn(IDC_QUERY, QString::fromLatin1(c.pszHost));
-        m_pFrame->OnDnsLookup();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         ASSERT_TRUE(WaitIdle());
         // The last line still has no line end.
         EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\n") + c.pszResult))
@@ -209,7 +209,7 @@ TEST_F(DnsLookupTest, EveryAddressOfBothFamiliesOnALineOfItsOwn) {
         SCOPED_TRACE(pszHost);
         m_pFrame->OnClearWindow();
         WorkIn(IDC_QUERY, QString::fromLatin1(pszHost));
-        m_pFrame->OnDnsLookup();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\n") + pszResult))
             << Output().toStdString();
@@ -254,7 +254,7 @@ TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
         SCOPED_TRACE(pszHost);
         m_pFrame->OnClearWindow();
         WorkIn(IDC_QUERY, QString::fromLatin1(pszHost));
-        m_pFrame->OnDnsLookup();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(Output().endsWith("\r\n\r\nDNS lookup failure.")) << Output().toStdString();
     }
@@ -262,7 +262,7 @@ TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
         SCOPED_TRACE("resolver not started: refused at once, the lookup fails there");
         m_pFrame->OnClearWindow();
         ASSERT_EQ(WSACleanup(), 0);
-        m_pFrame->OnDnsLookup();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         WSADATA data{};
         ASSERT_EQ(WSAStartup(0x0101, &data), 0);
         EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
@@ -272,7 +272,7 @@ TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
     // The next query's header starts on a line of its own.
     wstest::MapService("finger", ClosedLoopbackPort());
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     EXPECT_TRUE(Output().contains("DNS lookup failure.\r\n\r\n<*>  Attempting FINGER to "));
     WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
 }
@@ -327,11 +327,11 @@ TEST_F(DnsLookupTest, ASecondLookupWhileOneIsPendingDoesNothing) {
     wstest::MapHost("held.test", "10.0.0.5");
     wstest::HoldLookups(true);
     WorkIn(IDC_QUERY, QStringLiteral("held.test"));
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
     const QByteArray before = m_pFrame->TranscriptText();
     m_pFrame->OnCommand(ID_DNS_LOOKUP);
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     EXPECT_EQ(m_pFrame->TranscriptText(), before);
     EXPECT_FALSE(Enabled(ID_DNS_LOOKUP));
     // The lookup does not hold up the other commands.
@@ -349,15 +349,15 @@ TEST_F(DnsLookupTest, CancelDropsTheAnswerAndANewLookupGetsItsOwn) {
     wstest::MapHost("second.test", "10.0.0.2");
     wstest::HoldLookups(true);
     WorkIn(IDC_QUERY, QStringLiteral("first.test"));
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
     EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
-    EXPECT_EQ(m_pFrame->m_hDnsRequest, nullptr);
+    EXPECT_FALSE(m_pFrame->Engine().HoldsOpenRequest(QueryTypeOf(EQueryKind::DnsLookup)));
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  DNS Lookup request cancelled.\r\n\r\n"));
 
     // Both workers answer; the cancelled one must not reach the buffer the new one uses.
     WorkIn(IDC_QUERY, QStringLiteral("second.test"));
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     wstest::HoldLookups(false);
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(wstest::WaitForLookupsFinished(2, 5000));
@@ -379,8 +379,8 @@ TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
         wstest::HoldLookups(true);
         Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
         WorkIn(IDC_QUERY, QStringLiteral("beside.test"));
-        m_pFrame->OnFinger();
-        m_pFrame->OnDnsLookup();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
         ASSERT_TRUE(WaitFor([this] { return !m_pFrame->IsSocketBusy(); }));
@@ -403,8 +403,8 @@ TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
         CLoopbackServer server(script);
         wstest::MapService("finger", server.Port());
         wstest::HoldLookups(true);
-        m_pFrame->OnFinger();
-        m_pFrame->OnDnsLookup();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         m_pFrame->OnCommand(ID_CANCEL_ACTION);
         EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));

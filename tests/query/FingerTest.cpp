@@ -43,7 +43,7 @@ TEST_F(FingerTest, RequestBytesAndHeaderFollowTheQuery) {
         m_pFrame->OnClearWindow();
         Type(IDC_QUERY, QString::fromLatin1(c.pszQuery));
         Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-        m_pFrame->OnFinger();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
         ASSERT_TRUE(WaitIdle());
         ASSERT_TRUE(WaitFor([&] { return m_pServer->ClientClosed(); }));
@@ -56,7 +56,7 @@ TEST_F(FingerTest, RequestBytesAndHeaderFollowTheQuery) {
                      QString::fromLatin1(TIME_STAMP));
         EXPECT_TRUE(QRegularExpression(strExpected).match(QString::fromLatin1(Output())).hasMatch())
             << Output().toStdString();
-        EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
+        EXPECT_FALSE(m_pFrame->Engine().HoldsOpenRequest(QueryTypeOf(EQueryKind::Finger)));
         EXPECT_TRUE(m_recorder.m_boxes.empty());
     }
 }
@@ -65,7 +65,7 @@ TEST_F(FingerTest, ServerNamesAreTrimmedAndQueriesSentAsTyped) {
     StartServer({"ok\r\n"});
     Type(IDC_QUERY, QStringLiteral(" alice "));
     Type(IDC_FINGER_SERVER, QStringLiteral(" 127.0.0.1 \t"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(WaitFor([&] { return m_pServer->ClientClosed(); }));
     EXPECT_EQ(m_pServer->Received(), QByteArray(" alice \r\n"));
@@ -84,7 +84,7 @@ TEST_F(FingerTest, ViewShowsTheTranscriptAndScrollsTheLastTenLinesToTheTop) {
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
     m_pFrame->resize(400, 900);
     m_pFrame->show();
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
 
     CWendrelView* pView = m_pFrame->GetTranscriptView();
@@ -109,7 +109,7 @@ TEST_F(FingerTest, AReplyFasterThanThePaneWaitsInTheSocketAndArrivesWhole) {
     std::vector<bool> behind;
     QObject::connect(pView, &CWendrelView::FarBehind, [&](bool b) { behind.push_back(b); });
     std::vector<int> shownLines;
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitFor(
         [&] {
             if (shownLines.empty() || shownLines.back() != pView->LineCount())
@@ -134,7 +134,8 @@ TEST_F(FingerTest, ScrollPositionAfterHeaderOfTwentyFiveLines) {
     m_pFrame->TranscriptText() = QByteArray("x\r\n").repeated(20);
     wstest::MapService("finger", ClosedLoopbackPort());
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnFinger(); // the header brings the transcript to 25 lines
+    m_pFrame->OnQuery(
+        QueryTypeOf(EQueryKind::Finger)); // the header brings the transcript to 25 lines
     CWendrelView* pView = m_pFrame->GetTranscriptView();
     ASSERT_EQ(pView->LineCount(), 25);
     EXPECT_EQ(pView->FirstVisibleLine(), 15);
@@ -145,7 +146,7 @@ TEST_F(FingerTest, ClearScreenEmptiesTheTranscriptAndDoesNotScroll) {
     m_pFrame->m_bClearScreen = TRUE;
     m_pFrame->show();
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(
         m_pFrame->TranscriptText().startsWith("\r\n\r\n<*>  Attempting FINGER to 127.0.0.1"));
@@ -156,7 +157,7 @@ TEST_F(FingerTest, ClearScreenEmptiesTheTranscriptAndDoesNotScroll) {
 TEST_F(FingerTest, LastLineWithoutLineEndIsShownWhenTheServerCloses) {
     StartServer({"first\r\nno line end"});
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(Output().endsWith("\r\n\r\nfirst\r\nno line end\r\n"));
 }
@@ -166,7 +167,7 @@ TEST_F(FingerTest, CancelEndsTheRequestAndEnablesTheCommands) {
     script.acceptOnly = true;
     StartServer(script);
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitFor([this] { return m_pServer->Received().endsWith("\r\n"); }));
 
     EXPECT_FALSE(Enabled(ID_FINGER));
@@ -175,13 +176,13 @@ TEST_F(FingerTest, CancelEndsTheRequestAndEnablesTheCommands) {
     // A second Finger while one runs does nothing and says nothing.
     const QByteArray before = m_pFrame->TranscriptText();
     m_pFrame->OnCommand(ID_FINGER);
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     EXPECT_EQ(m_pFrame->TranscriptText(), before);
     EXPECT_EQ(m_pServer->Connections(), 1);
 
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
     EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
-    EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
+    EXPECT_FALSE(m_pFrame->Engine().HoldsOpenRequest(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Finger query cancelled.\r\n\r\n"));
     EXPECT_TRUE(Enabled(ID_FINGER));
     EXPECT_TRUE(WaitFor([this] { return m_pServer->ClientClosed(); }));
@@ -197,12 +198,12 @@ TEST_F(FingerTest, EventsOfAnEndedSocketAreDroppedSilently) {
     // events queued behind the cancel.
     StartServer({QByteArray("data\r\n").repeated(1000)});
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitFor([this] { return m_pServer->Connections() == 1; }));
     ASSERT_TRUE(WaitFor([this] { return m_pFrame->TranscriptText().contains("data"); }));
     m_pFrame->OnCancelAction();
     // Start another request at once: the old socket's late events must not touch it.
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(m_recorder.m_boxes.empty()) << m_recorder.m_boxes.front().strText.toStdString();
     EXPECT_EQ(m_pServer->Connections(), 2);
@@ -211,9 +212,9 @@ TEST_F(FingerTest, EventsOfAnEndedSocketAreDroppedSilently) {
 TEST_F(FingerTest, RefusedConnectionEndsTheRequestAndTellsTheUser) {
     wstest::MapService("finger", ClosedLoopbackPort());
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
+    EXPECT_FALSE(m_pFrame->Engine().HoldsOpenRequest(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_TRUE(Enabled(ID_FINGER));
     ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
     EXPECT_EQ(m_recorder.m_boxes[0].strText,
@@ -241,7 +242,7 @@ TEST_F(FingerTest, InputChecksRefuseBeforeAnythingStarts) {
         m_pFrame->OnClearWindow();
         Type(IDC_FINGER_SERVER, c.strHost);
         Type(IDC_QUERY, c.strQuery);
-        m_pFrame->OnFinger();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
         if (c.pszMessage != nullptr) {
             ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
             EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
@@ -259,13 +260,13 @@ TEST_F(FingerTest, InputChecksRefuseBeforeAnythingStarts) {
 TEST_F(FingerTest, UnresolvableHostFailsToConnect) {
     wstest::MapHost("no-such-host.invalid", nullptr);
     Type(IDC_FINGER_SERVER, QStringLiteral("no-such-host.invalid"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
     EXPECT_EQ(m_recorder.m_boxes[0].strText,
               QStringLiteral("Stream connect attempt failed - Check Host Name or IP Address"));
     EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONEXCLAMATION);
-    EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
+    EXPECT_FALSE(m_pFrame->Engine().HoldsOpenRequest(QueryTypeOf(EQueryKind::Finger)));
     EXPECT_TRUE(Output().startsWith("\r\n\r\n<*>  Attempting FINGER to no-such-host.invalid, "));
 }
 

@@ -2,6 +2,7 @@
 // A text that holds a line break never goes out as request lines of its own: the input boxes
 // keep the first line of what is pasted into them, and every command refuses what is left.
 
+#include "query/WhoisReferral.h"
 #include "settings/ComboInputBox.h"
 #include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
@@ -21,7 +22,7 @@ protected:
 TEST_F(InjectionTest, TextsWithALineBreakAreRefusedBeforeAnythingIsSent) {
     struct SCase {
         const char* pszName;
-        void (CQueryEngine::*pfnCommand)();
+        EQueryKind eKind;
         int nServerBox;
         QString strServer;
         QString strQuery;
@@ -29,20 +30,20 @@ TEST_F(InjectionTest, TextsWithALineBreakAreRefusedBeforeAnythingIsSent) {
     };
     const QString strLocal = QStringLiteral("127.0.0.1");
     const SCase aCases[] = {
-        {"finger query", &CQueryEngine::OnFinger, IDC_FINGER_SERVER, strLocal, "foo\r\nQUIT",
+        {"finger query", EQueryKind::Finger, IDC_FINGER_SERVER, strLocal, "foo\r\nQUIT",
          "User name contains a line break or NUL character"},
-        {"finger host", &CQueryEngine::OnFinger, IDC_FINGER_SERVER, "127.0.0.1\nevil", "alice",
+        {"finger host", EQueryKind::Finger, IDC_FINGER_SERVER, "127.0.0.1\nevil", "alice",
          "Host name or IP address contains a line break or NUL character"},
-        {"whois query", &CQueryEngine::OnWhois, IDC_WHOIS_SERVER, strLocal, "foo\r\nQUIT",
+        {"whois query", EQueryKind::Whois, IDC_WHOIS_SERVER, strLocal, "foo\r\nQUIT",
          "Whois query contains a line break or NUL character"},
-        {"whois server", &CQueryEngine::OnWhois, IDC_WHOIS_SERVER, "127.0.0.1\rx", "foo",
+        {"whois server", EQueryKind::Whois, IDC_WHOIS_SERVER, "127.0.0.1\rx", "foo",
          "Server address contains a line break or NUL character"},
-        {"ph query", &CQueryEngine::OnPh, IDC_PH_SERVER, strLocal, "smith\nquit",
+        {"ph query", EQueryKind::Ph, IDC_PH_SERVER, strLocal, "smith\nquit",
          "Ph query contains a line break or NUL character"},
-        {"ph query with NUL", &CQueryEngine::OnPh, IDC_PH_SERVER, strLocal,
+        {"ph query with NUL", EQueryKind::Ph, IDC_PH_SERVER, strLocal,
          QString::fromUtf8("smith\0quit", 10), "Ph query contains a line break or NUL character"},
-        {"ph server", &CQueryEngine::OnPh, IDC_PH_SERVER, QString::fromUtf8("127.0.0.1\0x", 11),
-         "smith", "Server address contains a line break or NUL character"},
+        {"ph server", EQueryKind::Ph, IDC_PH_SERVER, QString::fromUtf8("127.0.0.1\0x", 11), "smith",
+         "Server address contains a line break or NUL character"},
     };
     CLoopbackServer server({"never sent\r\n"});
     wstest::MapService("finger", server.Port());
@@ -55,7 +56,7 @@ TEST_F(InjectionTest, TextsWithALineBreakAreRefusedBeforeAnythingIsSent) {
         // Set as a program would: no paste, so nothing cuts the text first.
         Type(c.nServerBox, c.strServer);
         Type(IDC_QUERY, c.strQuery);
-        (m_pFrame.get()->*c.pfnCommand)();
+        m_pFrame->OnQuery(QueryTypeOf(c.eKind));
         ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
         EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
         EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
@@ -105,7 +106,7 @@ TEST_F(InjectionTest, APasteKeepsItsFirstLineOnly) {
     Type(IDC_WHOIS_SERVER, "127.0.0.1");
     QApplication::clipboard()->setText("foo\r\nINJECTED");
     pEdit->paste();
-    m_pFrame->OnWhois();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
     ASSERT_TRUE(WaitFor([&] { return !m_pFrame->IsSocketBusy(); }));
     EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_EQ(server.Received(), QByteArray("foo\r\n"));

@@ -3,6 +3,7 @@
 // headers keep the text as typed, DNS results show the Unicode form beside an ASCII-form name,
 // a Whois domain query goes in its ASCII form, and a name libidn2 refuses is never asked.
 
+#include "query/WhoisReferral.h"
 #include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/WaitFor.h"
@@ -23,7 +24,7 @@ TEST_F(InternationalNamesTest, DnsLookupAsksTheAsciiFormAndShowsBoth) {
     wstest::MapHost("xn--mnchen-3ya.test", "10.0.0.9");
     Type(IDC_QUERY, QStringLiteral("münchen.test"));
     m_pFrame->InputBar()->Combo(IDC_QUERY)->lineEdit()->end(false);
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(
         Text().startsWith(QStringLiteral("\r\n\r\n<*>  Attempting DNS LOOKUP on münchen.test, ")))
@@ -65,16 +66,16 @@ TEST_F(InternationalNamesTest, RefusedNamesFailWithoutAskingTheResolver) {
 
     Type(IDC_QUERY, QStringLiteral("☃.net"));
     m_pFrame->InputBar()->Combo(IDC_QUERY)->lineEdit()->end(false);
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(Output().endsWith("\r\n\r\nDNS lookup failure.")) << Output().toStdString();
 
     Type(IDC_QUERY, QStringLiteral("someone"));
     Type(IDC_WHOIS_SERVER, QStringLiteral("-whois.münchen.test"));
-    m_pFrame->OnWhois();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
     ASSERT_TRUE(WaitIdle());
     Type(IDC_FINGER_SERVER, QStringLiteral("☃.test"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(m_recorder.m_boxes.size(), 2u);
     for (const RecordedBox& box : m_recorder.m_boxes)
@@ -92,7 +93,7 @@ TEST_F(InternationalNamesTest, WhoisSendsADomainInItsAsciiFormAndFingerSendsAsTy
 
     Type(IDC_QUERY, QStringLiteral("münchen.de"));
     Type(IDC_WHOIS_SERVER, QStringLiteral("whois.münchen.test"));
-    m_pFrame->OnWhois();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(WaitFor([&] { return server.ClientClosed(0); }));
     EXPECT_EQ(server.Received(0), QByteArray("xn--mnchen-3ya.de\r\n"));
@@ -102,7 +103,7 @@ TEST_F(InternationalNamesTest, WhoisSendsADomainInItsAsciiFormAndFingerSendsAsTy
 
     Type(IDC_QUERY, QStringLiteral("jürgen"));
     Type(IDC_FINGER_SERVER, QStringLiteral("whois.münchen.test"));
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     ASSERT_TRUE(WaitIdle());
     ASSERT_TRUE(WaitFor([&] { return server.ClientClosed(1); }));
     EXPECT_EQ(server.Received(1), QStringLiteral("jürgen\r\n").toUtf8());

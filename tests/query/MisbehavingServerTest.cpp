@@ -3,6 +3,7 @@
 // reply line never holds), Cancel Action ends what does not end by itself, and an endless reply
 // stops at the transcript limit with the memory it takes bounded.
 
+#include "query/WhoisReferral.h"
 #include "store/AppProfile.h"
 #include "store/Profile.h"
 #include "support/FrameFixture.h"
@@ -52,7 +53,7 @@ protected:
         const QueryType& type = QueryTypeOf(eKind);
         Type(IDC_QUERY, eKind == EQueryKind::Ph ? "smith" : "alice");
         Type(type.nServerBox, "127.0.0.1");
-        (m_pFrame.get()->*type.pfnCommand)();
+        m_pFrame->OnQuery(type);
     }
 };
 

@@ -147,7 +147,7 @@ TEST_F(PingTest, APingRunsAtOnceWhileALookupIsPending) {
     wstest::MapHost("nowhere.test", nullptr);
     wstest::HoldLookups(true);
     Type(IDC_QUERY, QStringLiteral("held.test"));
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     ASSERT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
     EXPECT_TRUE(Enabled(ID_PING));
     Ping(QStringLiteral("nowhere.test"));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How received bytes become transcript lines, and where a Ph reply ends.
 
-#include "support/TestEngine.h"
+#include "support/TestContext.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -114,16 +114,16 @@ class ReplyLinesTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ReplyLinesTest, BytesBecomeLines) {
     const ReplyCase& c = GetParam();
-    CTestEngine engine;
-    engine.SetBusy(QueryTypeOf(EQueryKind::Ph), c.bPh);
+    CTestContext context;
+    const auto pQuery = context.RunningStreamQuery(c.bPh ? EQueryKind::Ph : EQueryKind::Finger);
     for (const QByteArray& block : c.blocks) {
-        if (!engine.IsBusy(QueryTypeOf(EQueryKind::Ph)) && c.bPh)
+        if (!context.IsBusy(QueryTypeOf(EQueryKind::Ph)) && c.bPh)
             break;
-        engine.ProcessReceivedBlock(block.constData(), static_cast<int>(block.size()));
+        pQuery->TakeBlock(block.constData(), static_cast<int>(block.size()));
     }
-    EXPECT_EQ(engine.m_transcript, c.expected);
-    EXPECT_EQ(QByteArray(engine.m_szReplyLine), c.pending);
-    EXPECT_EQ(engine.IsBusy(QueryTypeOf(EQueryKind::Ph)), c.bPhBusyAfter);
+    EXPECT_EQ(context.m_transcript, c.expected);
+    EXPECT_EQ(pQuery->PendingReplyLine(), c.pending);
+    EXPECT_EQ(context.IsBusy(QueryTypeOf(EQueryKind::Ph)), c.bPhBusyAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplyLinesTest, ::testing::ValuesIn(Cases()),
@@ -132,13 +132,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplyLinesTest, ::testing::ValuesIn(Cases()),
                          });
 
 TEST(ReplyLines, OneBlockOfManyLinesIsShownOnce) {
-    CTestEngine engine;
+    CTestContext context;
+    const auto pQuery = context.RunningStreamQuery(EQueryKind::Finger);
     QByteArray block;
     for (int i = 0; i < 500; ++i)
         block.append("line of text\r\n");
-    engine.ProcessReceivedBlock(block.constData(), static_cast<int>(block.size()));
-    EXPECT_EQ(engine.m_transcript, block);
-    EXPECT_EQ(engine.m_nShown, 1);
+    pQuery->TakeBlock(block.constData(), static_cast<int>(block.size()));
+    EXPECT_EQ(context.m_transcript, block);
+    EXPECT_EQ(context.m_nShown, 1);
 }
 
 // Lines made byte by byte, as the rules say, to hold the engine's runs against.
@@ -174,15 +175,16 @@ TEST(ReplyLines, RunsGiveTheSameLinesAsByteByByte) {
                 bytes.append(bPlain ? 'x' : alphabet[random() % sizeof alphabet]);
             bytes.append(random() % 4 == 0 ? "\n" : "\r\n");
         }
-        CTestEngine engine;
+        CTestContext context;
+        const auto pQuery = context.RunningStreamQuery(EQueryKind::Finger);
         for (qsizetype nAt = 0; nAt < bytes.size();) {
             const qsizetype nBlock = std::min<qsizetype>(1 + random() % 700, bytes.size() - nAt);
-            engine.ProcessReceivedBlock(bytes.constData() + nAt, static_cast<int>(nBlock));
+            pQuery->TakeBlock(bytes.constData() + nAt, static_cast<int>(nBlock));
             nAt += nBlock;
         }
         QByteArray pending;
-        ASSERT_EQ(engine.m_transcript, LinesByteByByte(bytes, &pending)) << "round " << nRound;
-        ASSERT_EQ(QByteArray(engine.m_szReplyLine), pending) << "round " << nRound;
+        ASSERT_EQ(context.m_transcript, LinesByteByByte(bytes, &pending)) << "round " << nRound;
+        ASSERT_EQ(pQuery->PendingReplyLine(), pending) << "round " << nRound;
     }
 }
 

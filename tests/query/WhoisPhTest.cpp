@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whois and Ph from the window to servers on this machine and back into the transcript.
 
+#include "query/WhoisReferral.h"
 #include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
 #include "support/PhServer.h"
@@ -78,8 +79,8 @@ TEST_F(WhoisPhTest, WhileWhoisRunsTheOtherRequestsWaitAndCancelEndsIt) {
         EXPECT_TRUE(Enabled(nID)) << nID;
     const QByteArray before = m_pFrame->TranscriptText();
     m_pFrame->OnCommand(ID_PH);
-    m_pFrame->OnPh();
-    m_pFrame->OnFinger();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Ph));
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     EXPECT_EQ(m_pFrame->TranscriptText(), before);
     EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Whois)));
     EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Ph)));
@@ -116,7 +117,7 @@ TEST_F(WhoisPhTest, WhoisRefusesWhatWouldNotFitBeforeAnythingStarts) {
         m_pFrame->OnClearWindow();
         Type(IDC_WHOIS_SERVER, c.strServer);
         Type(IDC_QUERY, c.strQuery);
-        m_pFrame->OnWhois();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
         if (c.pszMessage != nullptr) {
             ExpectRefused(c.pszMessage);
             continue;
@@ -160,7 +161,7 @@ TEST_F(WhoisPhTest, PhSendsTheQueryTypeAndEndsAtTheFinalLineWhileTheServerStaysO
         ExpectTranscript(QStringLiteral("<*>  Attempting Ph Query (%1) on server 127.0.0.1")
                              .arg(QString::fromLatin1(c.pszRequest)),
                          CPhServer::Answer(c.pszRequest, Directory()));
-        EXPECT_EQ(m_pFrame->m_pSocket, nullptr);
+        EXPECT_FALSE(m_pFrame->Engine().HoldsOpenRequest(QueryTypeOf(EQueryKind::Ph)));
         EXPECT_TRUE(m_recorder.m_boxes.empty());
     }
 }
@@ -170,7 +171,7 @@ TEST_F(WhoisPhTest, PhShowsTheMatchesAndNothingAfterTheFinalLine) {
     wstest::MapService("csnet-ns", server.Port());
     Type(IDC_PH_SERVER, QStringLiteral("127.0.0.1"));
     Type(IDC_QUERY, QStringLiteral("smith"));
-    m_pFrame->OnPh();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Ph));
     ASSERT_TRUE(WaitIdle());
     const QByteArray out = Output();
     EXPECT_TRUE(out.contains("\r\n\r\n102:There were 2 matches to your request.\r\n"
@@ -181,7 +182,7 @@ TEST_F(WhoisPhTest, PhShowsTheMatchesAndNothingAfterTheFinalLine) {
     EXPECT_TRUE(out.endsWith("-200:2:     phone: 555-0101\r\n200:Ok.\r\n"));
     EXPECT_FALSE(out.contains("Not Shown"));
     // The next Ph request runs at once.
-    m_pFrame->OnPh();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Ph));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(server.Connections(), 2);
     EXPECT_TRUE(m_recorder.m_boxes.empty());
@@ -219,7 +220,7 @@ TEST_F(WhoisPhTest, PhRefusesWhatWouldNotFitBeforeAnythingStarts) {
         m_pFrame->InputBar()->CheckRadio(c.nType);
         Type(IDC_PH_SERVER, c.strServer);
         Type(IDC_QUERY, c.strQuery);
-        m_pFrame->OnPh();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Ph));
         if (c.pszMessage != nullptr) {
             ExpectRefused(c.pszMessage);
             continue;
@@ -237,7 +238,7 @@ TEST_F(WhoisPhTest, ConnectionFailuresAreReported) {
         wstest::MapHost("no-ph.test", nullptr);
         Type(IDC_PH_SERVER, QStringLiteral("no-ph.test"));
         Type(IDC_QUERY, QStringLiteral("smith"));
-        m_pFrame->OnPh();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Ph));
         // The name resolves in the background; the request runs until the answer comes.
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Ph)));
         ASSERT_TRUE(WaitIdle());
@@ -254,7 +255,7 @@ TEST_F(WhoisPhTest, ConnectionFailuresAreReported) {
         m_recorder.m_boxes.clear();
         wstest::MapPort(WHOIS_PORT, ClosedLoopbackPort());
         Type(IDC_WHOIS_SERVER, QStringLiteral("127.0.0.1"));
-        m_pFrame->OnWhois();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
         ASSERT_TRUE(WaitIdle());
         ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
         EXPECT_EQ(m_recorder.m_boxes[0].strText,

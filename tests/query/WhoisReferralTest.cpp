@@ -114,7 +114,7 @@ protected:
         m_recorder.m_boxes.clear();
         Type(IDC_QUERY, QStringLiteral("example"));
         Type(IDC_WHOIS_SERVER, QString::fromLatin1(pszServer));
-        m_pFrame->OnWhois();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
     }
     bool WaitIdle() {
         return WaitFor([this] { return !m_pFrame->IsSocketBusy(); });

@@ -28,7 +28,7 @@ QString CliUsage() {
             strUsage += QStringLiteral(" [--server HOST]");
         if (type.bTakesPhType)
             strUsage += QStringLiteral(" [--type %1]").arg(PhTypeNames());
-        if (type.eKind == EQueryKind::Whois)
+        if (type.bFollowsReferrals)
             strUsage += QStringLiteral(" [--no-follow]");
         strUsage += QStringLiteral(" [OPTIONS]\n");
     }
@@ -144,7 +144,7 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         *pstrError = QStringLiteral("%1 takes no --server").arg(pOptions->strService);
         return false;
     }
-    if (pOptions->bNoFollow && pInfo->eKind != EQueryKind::Whois) {
+    if (pOptions->bNoFollow && !pInfo->bFollowsReferrals) {
         *pstrError = QStringLiteral("only whois takes --no-follow");
         return false;
     }

@@ -102,7 +102,7 @@ void CQueryConsole::StartQuery() {
         m_boxes[pType->nServerBox].SetText(m_options.strServer);
     if (m_options.bNoFollow)
         m_bFollowWhoisReferrals = FALSE;
-    (this->*pType->pfnCommand)();
+    OnQuery(*pType);
 }
 
 QByteArray CQueryConsole::TextBytes(const QString& strText) const {

@@ -6,64 +6,10 @@
 #include "net/IdnName.h"
 #include "net/WsHostLookup.h"
 #include "platform/MessageBox.h"
-#include "query/InputBox.h"
-#include "query/QueryEngine.h"
+#include "query/QueryHandler.h"
+#include "query/QueryTypes.h"
 
-#include <cstring>
 #include <vector>
-
-bool CQueryEngine::TakeLookupHost(int nActiveBox, QByteArray* pHost) {
-    m_strFingerHost = nActiveBox != 0 ? InputBox(nActiveBox)->GetText().trimmed() : QString();
-    *pHost = TextBytes(m_strFingerHost);
-    if (pHost->isEmpty()) {
-        Message("You must first select a host name or IP address", MB_ICONINFORMATION);
-        return false;
-    }
-    if (pHost->size() >= SERVER_TEXT_MAX) {
-        Message("Host name or IP address is too long", MB_ICONINFORMATION);
-        return false;
-    }
-    if (!CheckOneLine(*pHost, "Host name or IP address"))
-        return false;
-    std::memcpy(m_szLookupHost, pHost->constData(), static_cast<std::size_t>(pHost->size()) + 1);
-    return true;
-}
-
-bool CQueryEngine::PrepareHostQuery(QByteArray* pHost) {
-    // Updating the lists can move a box's caret, so the box in use is seen first.
-    const int nActiveBox = GetActiveInputBox();
-    PrepareQuery();
-    return TakeLookupHost(nActiveBox, pHost);
-}
-
-void CQueryEngine::OnDnsLookup() {
-    if (IsBusy(QueryTypeOf(EQueryKind::DnsLookup)))
-        return;
-    QByteArray host;
-    if (!PrepareHostQuery(&host))
-        return;
-
-    WriteRequestHeader(QueryTypeOf(EQueryKind::DnsLookup), host);
-
-    // An address of either family is looked up in reverse; a name libidn2 refuses fails in the
-    // lookup without asking the resolver.
-    WsAddress addr;
-    m_dnsAnswer = WsHostAnswer{};
-    if (ParseAddressLiteral(m_szLookupHost, &addr))
-        m_hDnsRequest = WsAsyncLookUpAddress(EventTarget(), WM_DNS_RESULT, addr, &m_dnsAnswer);
-    else
-        m_hDnsRequest =
-            WsAsyncLookUpHost(EventTarget(), WM_DNS_RESULT, m_szLookupHost, &m_dnsAnswer);
-    if (m_hDnsRequest == nullptr) {
-        // Refused at once, the lookup would never answer: it fails here instead.
-        AppendTranscript("DNS lookup failure.");
-        RefreshTranscript();
-        OnQueryFailed();
-        return;
-    }
-    SetBusy(QueryTypeOf(EQueryKind::DnsLookup), true);
-    OnQueryStateChanged();
-}
 
 namespace {
 
@@ -98,41 +44,87 @@ QByteArray DnsResultLines(const WsHostAnswer& answer) {
     return lines;
 }
 
-} // namespace
+class CDnsLookup : public CQueryHandler {
+public:
+    using CQueryHandler::CQueryHandler;
 
-LRESULT CQueryEngine::OnDnsResult(WPARAM, LPARAM lParam) {
-    QByteArray lines;
-    if (WSAGETASYNCERROR(lParam) == 0)
-        lines = DnsResultLines(m_dnsAnswer);
-    const bool bFound = !lines.isEmpty();
-    m_hDnsRequest = nullptr;
-    m_dnsAnswer = WsHostAnswer{};
-    AppendTranscript(bFound ? lines : QByteArray("DNS lookup failure."));
-    RefreshTranscript();
-    SetBusy(QueryTypeOf(EQueryKind::DnsLookup), false);
-    OnQueryStateChanged();
-    if (!bFound)
-        OnQueryFailed();
-    return 0;
-}
+    ~CDnsLookup() override {
+        // The lookup's answer would be written into this object.
+        if (m_hRequest != nullptr)
+            WSACancelAsyncRequest(m_hRequest);
+    }
 
-void CQueryEngine::CancelDnsLookup() {
-    const HANDLE hRequest = m_hDnsRequest;
-    m_hDnsRequest = nullptr;
-    SetBusy(QueryTypeOf(EQueryKind::DnsLookup), false);
-    int nError = 0;
-    if (hRequest != nullptr) {
-        if (WSACancelAsyncRequest(hRequest) != 0) {
-            nError = WSAGetLastError();
-        } else {
-            AppendTranscript(QueryTypeOf(EQueryKind::DnsLookup).pszCancelLine);
-            RefreshTranscript();
+    void Start(const QueryRequest& request) override {
+        const QByteArray& host = request.baServer;
+        if (!CheckLookupHost(host))
+            return;
+        m_context.WriteRequestHeader(m_type, host);
+
+        // An address of either family is looked up in reverse; a name libidn2 refuses fails in
+        // the lookup without asking the resolver.
+        WsAddress addr;
+        m_answer = WsHostAnswer{};
+        if (ParseAddressLiteral(host.constData(), &addr))
+            m_hRequest =
+                WsAsyncLookUpAddress(m_context.EventTarget(), WM_DNS_RESULT, addr, &m_answer);
+        else
+            m_hRequest = WsAsyncLookUpHost(m_context.EventTarget(), WM_DNS_RESULT, host.constData(),
+                                           &m_answer);
+        if (m_hRequest == nullptr) {
+            // Refused at once, the lookup would never answer: it fails here instead.
+            m_context.AppendTranscript("DNS lookup failure.");
+            m_context.RefreshTranscript();
+            m_context.QueryEnded(m_type, false);
+            return;
+        }
+        m_context.QueryBegun(m_type);
+    }
+
+    bool TakeMessage(const CMsgEvent& msg) override {
+        if (msg.m_nMsg != WM_DNS_RESULT)
+            return false;
+        QByteArray lines;
+        if (WSAGETASYNCERROR(msg.m_lParam) == 0)
+            lines = DnsResultLines(m_answer);
+        const bool bFound = !lines.isEmpty();
+        m_hRequest = nullptr;
+        m_answer = WsHostAnswer{};
+        m_context.AppendTranscript(bFound ? lines : QByteArray("DNS lookup failure."));
+        m_context.RefreshTranscript();
+        m_context.QueryEnded(m_type, bFound);
+        return true;
+    }
+
+    void Cancel() override {
+        const HANDLE hRequest = m_hRequest;
+        m_hRequest = nullptr;
+        int nError = 0;
+        if (hRequest != nullptr) {
+            if (WSACancelAsyncRequest(hRequest) != 0) {
+                nError = WSAGetLastError();
+            } else {
+                m_context.AppendTranscript(m_type.pszCancelLine);
+                m_context.RefreshTranscript();
+            }
+        }
+        m_context.QueryEnded(m_type);
+        if (nError != 0) {
+            const QByteArray text = QByteArray("Cancel DNS lookup failure: WinSock error ") +
+                                    QByteArray::number(nError);
+            m_context.Message(text, MB_ICONEXCLAMATION);
         }
     }
-    OnQueryStateChanged();
-    if (nError != 0) {
-        const QByteArray text =
-            QByteArray("Cancel DNS lookup failure: WinSock error ") + QByteArray::number(nError);
-        Message(text.constData(), MB_ICONEXCLAMATION);
-    }
+
+    bool HoldsOpenRequest() const override { return m_hRequest != nullptr; }
+
+private:
+    HANDLE m_hRequest = nullptr;
+    // The running lookup's answer: every address of the name, IPv4 and IPv6.
+    WsHostAnswer m_answer;
+};
+
+} // namespace
+
+std::unique_ptr<CQueryHandler> NewDnsLookup(CQueryContext& context, const QueryType& type) {
+    return std::make_unique<CDnsLookup>(context, type);
 }

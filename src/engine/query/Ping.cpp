@@ -4,11 +4,12 @@
 
 #include "platform/MessageBox.h"
 #include "query/PingHost.h"
-#include "query/QueryEngine.h"
+#include "query/QueryHandler.h"
 
 #include <QCoreApplication>
 
 namespace {
+
 // The library is sound; the system does not let this program send echoes. Says how to allow it.
 QByteArray NoIcmpRightsText() {
     const QString strProgram = QCoreApplication::instance() != nullptr
@@ -23,49 +24,55 @@ QByteArray NoIcmpRightsText() {
         .arg(strProgram)
         .toUtf8();
 }
+
+class CPing : public CQueryHandler {
+public:
+    using CQueryHandler::CQueryHandler;
+
+    void Start(const QueryRequest& request) override {
+        const QByteArray& host = request.baServer;
+        if (!CheckLookupHost(host))
+            return;
+
+        m_context.QueryBegun(m_type);
+        m_context.WriteRequestHeader(m_type, host);
+        const int nResult = PingHost(host.constData(), m_context.IcmpLibraryLocation());
+        m_context.QueryEnded(m_type, nResult == PING_ALIVE);
+
+        QByteArray line;
+        switch (nResult) {
+        case PING_ALIVE:
+            line = host + " is ALIVE.";
+            break;
+        case PING_NO_REPLY:
+            line = host + " is not responding to ICMP ping.";
+            break;
+        case PING_UNRESOLVED:
+            line = host + " - Unable to resolve host.";
+            break;
+        case PING_NO_ICMP_DLL:
+            m_context.Message("Unable to locate ICMP.DLL - make sure it is in your path", MB_OK);
+            line = "LOCAL FAILURE.";
+            break;
+        case PING_NO_RIGHTS:
+            m_context.Message(NoIcmpRightsText(), MB_OK);
+            line = "LOCAL FAILURE.";
+            break;
+        default:
+            m_context.Message("Internal error using ICMP.DLL - check file integrity", MB_OK);
+            line = "LOCAL FAILURE.";
+            break;
+        }
+        m_context.AppendTranscript(line);
+        m_context.RefreshTranscript();
+    }
+
+    // The echo has ended before the command returns; a cancel only clears the state.
+    void Cancel() override { m_context.QueryEnded(m_type); }
+};
+
 } // namespace
 
-void CQueryEngine::OnPing() {
-    if (IsBusy(QueryTypeOf(EQueryKind::Ping)))
-        return;
-    QByteArray host;
-    if (!PrepareHostQuery(&host))
-        return;
-
-    SetBusy(QueryTypeOf(EQueryKind::Ping), true);
-    OnQueryStateChanged();
-    WriteRequestHeader(QueryTypeOf(EQueryKind::Ping), host);
-
-    const int nResult = PingHost(m_szLookupHost, IcmpLibraryLocation());
-    SetBusy(QueryTypeOf(EQueryKind::Ping), false);
-    OnQueryStateChanged();
-
-    QByteArray line;
-    switch (nResult) {
-    case PING_ALIVE:
-        line = host + " is ALIVE.";
-        break;
-    case PING_NO_REPLY:
-        line = host + " is not responding to ICMP ping.";
-        break;
-    case PING_UNRESOLVED:
-        line = host + " - Unable to resolve host.";
-        break;
-    case PING_NO_ICMP_DLL:
-        Message("Unable to locate ICMP.DLL - make sure it is in your path", MB_OK);
-        line = "LOCAL FAILURE.";
-        break;
-    case PING_NO_RIGHTS:
-        Message(NoIcmpRightsText().constData(), MB_OK);
-        line = "LOCAL FAILURE.";
-        break;
-    default:
-        Message("Internal error using ICMP.DLL - check file integrity", MB_OK);
-        line = "LOCAL FAILURE.";
-        break;
-    }
-    AppendTranscript(line);
-    RefreshTranscript();
-    if (nResult != PING_ALIVE)
-        OnQueryFailed();
+std::unique_ptr<CQueryHandler> NewPing(CQueryContext& context, const QueryType& type) {
+    return std::make_unique<CPing>(context, type);
 }

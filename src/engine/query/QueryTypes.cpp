@@ -2,86 +2,102 @@
 #include "query/QueryTypes.h"
 
 #include "platform/CommandIds.h"
-#include "query/QueryEngine.h"
 #include "store/ProfileKeys.h"
 
 #include <cstring>
+
+// The handlers, each defined in the file of its query type.
+std::unique_ptr<CQueryHandler> NewFingerQuery(CQueryContext& context, const QueryType& type);
+std::unique_ptr<CQueryHandler> NewWhoisQuery(CQueryContext& context, const QueryType& type);
+std::unique_ptr<CQueryHandler> NewPhQuery(CQueryContext& context, const QueryType& type);
+std::unique_ptr<CQueryHandler> NewDnsLookup(CQueryContext& context, const QueryType& type);
+std::unique_ptr<CQueryHandler> NewPing(CQueryContext& context, const QueryType& type);
 
 const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
     {
         .eKind = EQueryKind::Finger,
         .nCommandId = ID_FINGER,
-        .pfnCommand = &CQueryEngine::OnFinger,
+        .pfnNewHandler = &NewFingerQuery,
         .bSocket = true,
         .pszCancelLine = "<*>  Finger query cancelled.\r\n\r\n",
         .pszHeaderWords = "FINGER to ",
         .pszRunningName = "Finger",
+        .pszRunningLink = " query to ",
         .pszCliName = "finger",
         .pszCliArgument = "[QUERY]",
         .bCliNeedsArgument = false,
         .nServerBox = IDC_FINGER_SERVER,
         .pDefaultServer = nullptr,
         .bTakesPhType = false,
+        .bFollowsReferrals = false,
     },
     {
         .eKind = EQueryKind::Whois,
         .nCommandId = ID_WHOIS,
-        .pfnCommand = &CQueryEngine::OnWhois,
+        .pfnNewHandler = &NewWhoisQuery,
         .bSocket = true,
         .pszCancelLine = "<*>  Whois query cancelled.\r\n\r\n",
         .pszHeaderWords = "WHOIS (Query=",
         .pszRunningName = "Whois",
+        .pszRunningLink = " query to ",
         .pszCliName = "whois",
         .pszCliArgument = "QUERY",
         .bCliNeedsArgument = true,
         .nServerBox = IDC_WHOIS_SERVER,
         .pDefaultServer = &profile_keys::DEFAULT_WHOIS,
         .bTakesPhType = false,
+        .bFollowsReferrals = true,
     },
     {
         .eKind = EQueryKind::Ph,
         .nCommandId = ID_PH,
-        .pfnCommand = &CQueryEngine::OnPh,
+        .pfnNewHandler = &NewPhQuery,
         .bSocket = true,
         .pszCancelLine = "<*>  Ph query cancelled.\r\n\r\n",
         .pszHeaderWords = "Ph Query (",
         .pszRunningName = "Ph",
+        .pszRunningLink = " query to ",
         .pszCliName = "ph",
         .pszCliArgument = "QUERY",
         .bCliNeedsArgument = true,
         .nServerBox = IDC_PH_SERVER,
         .pDefaultServer = &profile_keys::DEFAULT_PH,
         .bTakesPhType = true,
+        .bFollowsReferrals = false,
     },
     {
         .eKind = EQueryKind::DnsLookup,
         .nCommandId = ID_DNS_LOOKUP,
-        .pfnCommand = &CQueryEngine::OnDnsLookup,
+        .pfnNewHandler = &NewDnsLookup,
         .bSocket = false,
         .pszCancelLine = "<*>  DNS Lookup request cancelled.\r\n\r\n",
         .pszHeaderWords = "DNS LOOKUP on ",
         .pszRunningName = "DNS lookup",
+        .pszRunningLink = " of ",
         .pszCliName = "dns",
         .pszCliArgument = "HOST",
         .bCliNeedsArgument = true,
         .nServerBox = 0,
         .pDefaultServer = nullptr,
         .bTakesPhType = false,
+        .bFollowsReferrals = false,
     },
     {
         .eKind = EQueryKind::Ping,
         .nCommandId = ID_PING,
-        .pfnCommand = &CQueryEngine::OnPing,
+        .pfnNewHandler = &NewPing,
         .bSocket = false,
         .pszCancelLine = nullptr,
         .pszHeaderWords = "ICMP PING to ",
         .pszRunningName = "Ping",
+        .pszRunningLink = " to ",
         .pszCliName = "ping",
         .pszCliArgument = "HOST",
         .bCliNeedsArgument = true,
         .nServerBox = 0,
         .pDefaultServer = nullptr,
         .bTakesPhType = false,
+        .bFollowsReferrals = false,
     },
 };
 

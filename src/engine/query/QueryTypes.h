@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The query types, one row each: what the command is called in the menu's command ids and on the
-// command line, the line Cancel Action writes, the words of its
-// request header, the box that names its server and the default server. Cancel Action, the
+// command line, the handler that runs it, the line Cancel Action writes, the words of its request
+// header, the box that names its server and the default server. The engine, Cancel Action, the
 // enabling, the command line's usage text and its dispatch all read this table, so a new query
-// type is a new row and the source file of its command.
+// type is a new row and the file of its handler.
 
-#include "platform/Msg.h"
+#include "query/QueryHandler.h"
 
 #include <QString>
 #include <cstddef>
 
-class CQueryEngine;
 struct ProfileStringKey;
 
 enum class EQueryKind { Finger, Whois, Ph, DnsLookup, Ping };
@@ -19,15 +18,17 @@ enum class EQueryKind { Finger, Whois, Ph, DnsLookup, Ping };
 struct QueryType {
     EQueryKind eKind;
     unsigned nCommandId;
-    void (CQueryEngine::*pfnCommand)();
+    // Makes the handler that runs the queries of this type.
+    QueryHandlerFactory pfnNewHandler;
     // Whether the query runs over the one stream socket (so it excludes the other socket queries).
     bool bSocket;
     // What Cancel Action writes when it stops this query; nullptr when it writes nothing here.
     const char* pszCancelLine;
     // The header's words after "<*>  Attempting ".
     const char* pszHeaderWords;
-    // How the status bar names a running query of this type.
+    // How the status bar names a running query of this type, and the words before its host.
     const char* pszRunningName;
+    const char* pszRunningLink;
     // The command line's name and the word its usage shows for the text it takes.
     const char* pszCliName;
     const char* pszCliArgument;
@@ -37,6 +38,8 @@ struct QueryType {
     // The profile key of the default server, or nullptr when an empty box is refused.
     const ProfileStringKey* pDefaultServer;
     bool bTakesPhType;
+    // Whether the query can follow a reply's referral to another server (--no-follow).
+    bool bFollowsReferrals;
 };
 
 // In the order of the menu and of the command line's usage.

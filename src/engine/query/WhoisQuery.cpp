@@ -4,87 +4,96 @@
 // so on, up to WHOIS_MAX_HOPS servers, none of them twice.
 
 #include "net/IdnName.h"
-#include "platform/MessageBox.h"
-#include "query/QueryEngine.h"
 #include "query/QueryTypes.h"
+#include "query/StreamQuery.h"
+#include "query/WhoisReferral.h"
 
-#include <cstring>
+#include <QList>
 
-void CQueryEngine::OnWhois() {
-    if (IsSocketBusy())
-        return;
-    PrepareQuery();
-    m_szReplyLine[0] = '\0';
+namespace {
 
-    const QByteArray server = TextBytes(m_strWhoisServer);
-    if (server.size() >= SERVER_TEXT_MAX) {
-        Message("Server address is too long", MB_ICONINFORMATION);
-        return;
+constexpr const char* WHOIS_CONNECT_FAILED =
+    "Stream connect attempt failed - Check Host Name or IP Address";
+
+class CWhoisQuery : public CStreamQuery {
+public:
+    using CStreamQuery::CStreamQuery;
+
+    void Start(const QueryRequest& request) override {
+        const QByteArray& server = request.baServer;
+        if (server.size() >= SERVER_TEXT_MAX) {
+            Refuse("Server address is too long");
+            return;
+        }
+        if (request.baQuery.isEmpty()) {
+            Refuse("You must provide text for the Whois query");
+            return;
+        }
+        // The query and its line end must fit the request buffer, in the form that is sent.
+        const QByteArray sent = WhoisQueryToAscii(request.baQuery);
+        if (sent.size() >= REQUEST_MAX - 2) {
+            Refuse("Whois query is too long");
+            return;
+        }
+        if (!CheckOneLine(server, "Server address") ||
+            !CheckOneLine(request.baQuery, "Whois query"))
+            return;
+
+        m_context.WriteRequestHeader(m_type, request.baQuery + ") on server " + server);
+        SetRequestLine(sent);
+
+        m_baQuery = request.baQuery;
+        m_baRequest = sent;
+        m_bFollowReferrals = request.bFollowReferrals;
+        m_bReferral = false;
+        m_asked = {WhoisServerKey(server, WHOIS_PORT)};
+        StartRequest(server, nullptr, WHOIS_PORT, WHOIS_CONNECT_FAILED);
     }
-    if (m_strQuery.isEmpty()) {
-        Message("You must provide text for the Whois query", MB_ICONINFORMATION);
-        return;
+
+protected:
+    // The first server a reply names is the one followed.
+    bool WatchesLines() const override { return IsRunning() && !m_bReferral; }
+    void OnReplyLine(const char* pLine, qsizetype nLength) override {
+        // The quick look spares most lines their copy.
+        if (MayNameWhoisServer(pLine, nLength))
+            m_bReferral = FindWhoisReferral(QByteArray(pLine, nLength), &m_referral);
     }
-    // The query and its line end must fit the request buffer, in the form that is sent.
-    const QByteArray query = TextBytes(m_strQuery);
-    const QByteArray sent = WhoisQueryToAscii(query);
-    if (sent.size() >= REQUEST_MAX - 2) {
-        Message("Whois query is too long", MB_ICONINFORMATION);
-        return;
+
+    // Starts the request to the server the ended reply referred to; false when the chain ends.
+    bool OnClosed() override {
+        if (!IsRunning() || !m_bFollowReferrals || !m_bReferral)
+            return false;
+        m_bReferral = false;
+        const WhoisServer server = m_referral;
+        const QByteArray key = WhoisServerKey(server.host, server.nPort);
+        if (m_asked.size() >= WHOIS_MAX_HOPS || m_asked.contains(key))
+            return false;
+        m_asked.append(key);
+
+        QByteArray shown = server.host.contains(':') ? '[' + server.host + ']' : server.host;
+        if (server.nPort != WHOIS_PORT)
+            shown.append(':').append(QByteArray::number(server.nPort));
+        m_context.WriteRequestHeader(m_type, m_baQuery + ") on server " + shown);
+        SetRequestLine(m_baRequest);
+        // The query runs on from the hop before, so the command stays disabled throughout.
+        if (!StartRequest(server.host, nullptr, server.nPort, WHOIS_CONNECT_FAILED))
+            m_context.QueryEnded(m_type);
+        return true;
     }
-    if (!CheckOneLine(server, "Server address") || !CheckOneLine(query, "Whois query"))
-        return;
 
-    WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), query + ") on server " + server);
-    SetRequestLine(sent);
+private:
+    // The query as typed (for the headers) and as sent, the servers asked so far, and the
+    // referral found in the running reply.
+    QByteArray m_baQuery;
+    QByteArray m_baRequest;
+    bool m_bFollowReferrals = true;
+    QList<QByteArray> m_asked;
+    WhoisServer m_referral;
+    bool m_bReferral = false;
+};
 
-    m_whoisQuery = query;
-    m_whoisRequest = sent;
-    m_bWhoisReferral = false;
-    m_whoisAsked = {WhoisServerKey(server, WHOIS_PORT)};
-    StartSocketRequest(QueryTypeOf(EQueryKind::Whois), server, nullptr, WHOIS_PORT,
-                       "Stream connect attempt failed - Check Host Name or IP Address");
-}
+} // namespace
 
-void CQueryEngine::NoteWhoisLine(const char* pLine, qsizetype nLength) {
-    // The first server a reply names is the one followed; the quick look spares most lines
-    // their copy.
-    if (IsBusy(QueryTypeOf(EQueryKind::Whois)) && !m_bWhoisReferral &&
-        MayNameWhoisServer(pLine, nLength))
-        m_bWhoisReferral = FindWhoisReferral(QByteArray(pLine, nLength), &m_whoisReferral);
-}
-
-void CQueryEngine::NoteWhoisLines(const char* p, const char* pEnd) {
-    // Whole lines, each ended by CR LF.
-    while (p < pEnd && IsBusy(QueryTypeOf(EQueryKind::Whois)) && !m_bWhoisReferral) {
-        const char* pLf =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p)));
-        const char* pLineEnd = pLf != nullptr ? pLf : pEnd;
-        NoteWhoisLine(p, pLineEnd - p);
-        p = pLineEnd + 1;
-    }
-}
-
-bool CQueryEngine::FollowWhoisReferral() {
-    if (!IsBusy(QueryTypeOf(EQueryKind::Whois)) || !m_bFollowWhoisReferrals || !m_bWhoisReferral)
-        return false;
-    m_bWhoisReferral = false;
-    const WhoisServer server = m_whoisReferral;
-    const QByteArray key = WhoisServerKey(server.host, server.nPort);
-    if (m_whoisAsked.size() >= WHOIS_MAX_HOPS || m_whoisAsked.contains(key))
-        return false;
-    m_whoisAsked.append(key);
-
-    QByteArray shown = server.host.contains(':') ? '[' + server.host + ']' : server.host;
-    if (server.nPort != WHOIS_PORT)
-        shown.append(':').append(QByteArray::number(server.nPort));
-    WriteRequestHeader(QueryTypeOf(EQueryKind::Whois), m_whoisQuery + ") on server " + shown);
-    SetRequestLine(m_whoisRequest);
-    // The busy flag stays set from the hop before, so the command stays disabled throughout.
-    if (!StartSocketRequest(QueryTypeOf(EQueryKind::Whois), server.host, nullptr, server.nPort,
-                            "Stream connect attempt failed - Check Host Name or IP Address")) {
-        ClearSocketBusy();
-        OnQueryStateChanged();
-    }
-    return true;
+std::unique_ptr<CQueryHandler> NewWhoisQuery(CQueryContext& context, const QueryType& type) {
+    return std::make_unique<CWhoisQuery>(context, type);
 }

@@ -3,7 +3,7 @@
 
 #include "net/IdnName.h"
 #include "net/WsAddress.h"
-#include "query/QueryEngine.h"
+#include "query/StreamQuery.h"
 
 #include <QList>
 #include <algorithm>

@@ -9,11 +9,12 @@
 
 #include <QByteArray>
 
+constexpr int WHOIS_PORT = 43;
 constexpr int WHOIS_MAX_HOPS = 4;
 
 struct WhoisServer {
     QByteArray host;
-    int nPort = 43;
+    int nPort = WHOIS_PORT;
 };
 
 // True with the server when the line names one.

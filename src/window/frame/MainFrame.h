@@ -5,6 +5,7 @@
 // base, the query engine with every query command.
 
 #include "frame/RunningQueries.h"
+#include "net/WinSock.h"
 #include "platform/CmdTarget.h"
 #include "query/QueryEngine.h"
 #include "settings/ComboInputBox.h"

@@ -4,17 +4,22 @@
 #include "frame/MainFrame.h"
 
 namespace {
+// The commands beside the queries themselves, which come from the table of query types.
 const CmdMapEntry<CMainFrame> QUERY_COMMANDS[] = {
-    ON_COMMAND_UPDATE_ENTRY(ID_FINGER, CMainFrame, OnFinger, OnUpdateFinger),
-    ON_COMMAND_UPDATE_ENTRY(ID_WHOIS, CMainFrame, OnWhois, OnUpdateWhois),
-    ON_COMMAND_UPDATE_ENTRY(ID_PH, CMainFrame, OnPh, OnUpdatePh),
-    ON_COMMAND_UPDATE_ENTRY(ID_DNS_LOOKUP, CMainFrame, OnDnsLookup, OnUpdateDnsLookup),
-    ON_COMMAND_UPDATE_ENTRY(ID_PING, CMainFrame, OnPing, OnUpdatePing),
     ON_COMMAND_ENTRY(ID_CANCEL_ACTION, CMainFrame, OnCancelAction),
     ON_COMMAND_ENTRY(ID_CLEAR_WINDOW, CMainFrame, OnClearWindow),
 };
 } // namespace
 
 bool DispatchQueryCommands(CMainFrame* pFrame, unsigned nID, CCmdUI* pCmdUI) {
+    for (const QueryType& type : QUERY_TYPES) {
+        if (type.nCommandId != nID)
+            continue;
+        if (pCmdUI != nullptr)
+            pFrame->Engine().EnableQueryCommand(type, pCmdUI);
+        else
+            pFrame->OnQuery(type);
+        return true;
+    }
     return DispatchCmdMap(pFrame, QUERY_COMMANDS, nID, pCmdUI);
 }

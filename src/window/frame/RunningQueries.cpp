@@ -6,29 +6,11 @@
 #include <QStringList>
 #include <iterator>
 
-namespace {
-// The host a query of this type is working with, as the engine took it at the start.
-QString StartedHost(const CQueryEngine& engine, const QueryType& type) {
-    switch (type.eKind) {
-    case EQueryKind::Finger:
-        return engine.m_strFingerHost;
-    case EQueryKind::Whois:
-        return engine.m_strWhoisServer;
-    case EQueryKind::Ph:
-        return engine.m_strPhServer;
-    case EQueryKind::DnsLookup:
-    case EQueryKind::Ping:
-        return QString::fromUtf8(engine.m_szLookupHost);
-    }
-    return {};
-}
-} // namespace
-
 void CRunningQueries::Update(const CQueryEngine& engine) {
     for (std::size_t i = 0; i < std::size(QUERY_TYPES); ++i) {
         const bool bRunning = engine.IsBusy(QUERY_TYPES[i]);
         if (bRunning && !m_abRunning[i])
-            m_astrHost[i] = StartedHost(engine, QUERY_TYPES[i]);
+            m_astrHost[i] = QString::fromUtf8(engine.LastRequest(QUERY_TYPES[i]).baServer);
         m_abRunning[i] = bRunning;
     }
 }
@@ -43,9 +25,6 @@ QString CRunningQueries::Prompt() const {
 }
 
 QString CRunningQueries::Part(const QueryType& type, const QString& strHost) {
-    const char* pszLink = type.bSocket                     ? " query to "
-                          : type.eKind == EQueryKind::Ping ? " to "
-                                                           : " of ";
-    return QString::fromLatin1(type.pszRunningName) + QLatin1String(pszLink) + strHost +
+    return QString::fromLatin1(type.pszRunningName) + QLatin1String(type.pszRunningLink) + strHost +
            QStringLiteral("...");
 }

@@ -45,7 +45,7 @@ struct BoundOption {
 const BoundOption BOUND_OPTIONS[] = {
     {"--server", [](const QueryType& t) { return t.nServerBox != 0; }},
     {"--type", [](const QueryType& t) { return t.bTakesPhType; }},
-    {"--no-follow", [](const QueryType& t) { return t.eKind == EQueryKind::Whois; }},
+    {"--no-follow", [](const QueryType& t) { return t.bFollowsReferrals; }},
 };
 
 bool IsBound(const QString& strName) {
