@@ -50,7 +50,7 @@ TEST_F(InternationalNamesTest, DnsLookupShowsADeceptiveNameInItsAsciiFormAlone) 
         wstest::MapAddress(c.pszAddress, c.pszName);
         m_pFrame->OnClearWindow();
         Type(IDC_QUERY, QString::fromLatin1(c.pszAddress));
-        m_pFrame->OnDnsLookup();
+        m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         ASSERT_TRUE(WaitIdle());
         EXPECT_TRUE(Output().endsWith(QByteArray("\r\n\r\nHost ") + c.pszName + " has IP address " +
                                       c.pszAddress))
