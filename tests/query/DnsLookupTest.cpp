@@ -225,7 +225,7 @@ TEST_F(DnsLookupTest, ANameThatWouldReverseTheLineLeavesTheAddressInOrder) {
     m_pFrame->resize(800, 500);
     ShowFrame();
     WorkIn(IDC_QUERY, QStringLiteral("127.0.0.65"));
-    m_pFrame->OnDnsLookup();
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(
         Output().endsWith("\r\n\r\nHost \xd8\xa7\xe2\x80\xae.test has IP address 127.0.0.65"));
