@@ -7,13 +7,17 @@
 #include "support/DialogAnswer.h"
 #include "support/FrameFixture.h"
 #include "support/LoopbackServer.h"
+#include "view/FindDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextCursor>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -340,6 +344,82 @@ TEST_F(KeysTest, EscLeavingTheMenuBarIsTheMenuBarsAndCancelsNothing) {
     EXPECT_TRUE(m_pFrame->TranscriptText().endsWith(cancelled + "\r\n\r\n"));
 }
 
+TEST_F(KeysTest, CtrlFFindsAndF3RepeatsTheLastSearchEitherWayWithoutTheDialog) {
+    CWendrelView* pView = m_pFrame->GetTranscriptView();
+    m_pFrame->TranscriptText() += "one Two\r\ntwo three\r\nTWO\r\n";
+    m_pFrame->RefreshTranscript();
+    pView->CatchUp();
+    const auto selectionStart = [pView] { return pView->textCursor().selectionStart(); };
+    const int nFirst = static_cast<int>(pView->toPlainText().indexOf("Two"));
+
+    // Before any search, F3 and Shift+F3 open Find as Ctrl+F does, from the transcript or a box.
+    for (const auto& key :
+         {std::make_pair(Qt::Key_F3, Qt::NoModifier), std::make_pair(Qt::Key_F3, Qt::ShiftModifier),
+          std::make_pair(Qt::Key_F, Qt::ControlModifier)}) {
+        SCOPED_TRACE(testing::Message() << key.first << " " << key.second);
+        for (QWidget* pFocus : {static_cast<QWidget*>(pView), static_cast<QWidget*>(QueryEdit())}) {
+            if (pView->FindDialog() != nullptr)
+                pView->FindDialog()->reject();
+            Focus(pFocus);
+            WindowKey(key.first, key.second);
+            ASSERT_NE(pView->FindDialog(), nullptr);
+            EXPECT_TRUE(pView->FindDialog()->isVisible());
+        }
+    }
+    // One search with the dialog: "two", any case, upwards from the end.
+    CFindDialog* pDlg = pView->FindDialog();
+    pView->moveCursor(QTextCursor::End);
+    pDlg->m_pFindWhat->setText(QStringLiteral("two"));
+    pDlg->m_pUp->setChecked(true);
+    pDlg->m_pFindNext->click();
+    const int nLast = static_cast<int>(pView->toPlainText().lastIndexOf("TWO"));
+    ASSERT_EQ(selectionStart(), nLast);
+    pDlg->reject();
+    // Typed into the dialog but not searched for: not the last search.
+    pDlg->m_pFindWhat->setText(QStringLiteral("three"));
+
+    // F3 goes on the same way, Shift+F3 the other way, from a box too; the dialog stays closed.
+    Focus(pView);
+    WindowKey(Qt::Key_F3);
+    EXPECT_EQ(selectionStart(), nLast - 10);
+    WindowKey(Qt::Key_F3);
+    EXPECT_EQ(selectionStart(), nFirst);
+    Focus(QueryEdit());
+    WindowKey(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selectionStart(), nLast - 10);
+    EXPECT_FALSE(pDlg->isVisible());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
+    // Nothing more that way: said so, the selection stays.
+    WindowKey(Qt::Key_F3);
+    WindowKey(Qt::Key_F3);
+    EXPECT_EQ(selectionStart(), nFirst);
+    ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
+    EXPECT_EQ(m_recorder.m_boxes[0].strText, "Cannot find \"two\"");
+    EXPECT_FALSE(pDlg->isVisible());
+
+    // With Match case, F3 finds only what matches the case.
+    pDlg->m_pFindWhat->setText(QStringLiteral("TWO"));
+    pDlg->m_pMatchCase->setChecked(true);
+    pDlg->m_pDown->setChecked(true);
+    pView->moveCursor(QTextCursor::Start);
+    pDlg->m_pFindNext->click();
+    ASSERT_EQ(selectionStart(), nLast);
+    pView->moveCursor(QTextCursor::Start);
+    Focus(pView);
+    WindowKey(Qt::Key_F3);
+    EXPECT_EQ(selectionStart(), nLast);
+}
+
+TEST_F(KeysTest, CtrlQQuitsAsFileExitDoes) {
+    Combo(IDC_WHOIS_SERVER)->setEditText(QStringLiteral("whois.example"));
+    Focus(QueryEdit());
+    WindowKey(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(m_pFrame->isVisible());
+    EXPECT_TRUE(m_recorder.m_boxes.empty());
+    // Everything saved, as on every close.
+    EXPECT_TRUE(testprofile::Read().contains("[Preferences]")) << testprofile::Read().data();
+}
+
 TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {
     CDialogAnswer answer([](QDialog*) { return static_cast<int>(QDialog::Rejected); });
     QueryEdit()->setText(QStringLiteral("alice"));
@@ -353,11 +433,10 @@ TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {
     const struct {
         int nKey;
         Qt::KeyboardModifiers modifiers;
-    } keys[] = {{Qt::Key_S, Qt::ControlModifier},
-                {Qt::Key_P, Qt::ControlModifier},
-                {Qt::Key_F3, Qt::AltModifier},
-                {Qt::Key_Delete, Qt::NoModifier},
-                {Qt::Key_X, Qt::ControlModifier}};
+    } keys[] = {{Qt::Key_S, Qt::ControlModifier}, {Qt::Key_P, Qt::ControlModifier},
+                {Qt::Key_F3, Qt::AltModifier},    {Qt::Key_F, Qt::ControlModifier},
+                {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_Q, Qt::ControlModifier},
+                {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_X, Qt::ControlModifier}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.nKey);
         QTest::keyPress(pFile, static_cast<Qt::Key>(key.nKey), key.modifiers);
@@ -365,6 +444,7 @@ TEST_F(KeysTest, AnOpenMenuKeepsItsKeys) {
     EXPECT_EQ(answer.m_nDialogs, 0);
     EXPECT_EQ(m_pFrame->GetTranscriptView()->FindDialog(), nullptr);
     EXPECT_EQ(QueryEdit()->text(), QStringLiteral("alice"));
+    EXPECT_TRUE(m_pFrame->isVisible());
     // The menu still shows each item's key.
     EXPECT_TRUE(
         m_pFrame->Action(ID_FILE_SAVE_AS_TEXT)->text().endsWith(QStringLiteral("\tCtrl+S")));

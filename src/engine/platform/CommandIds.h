@@ -21,6 +21,8 @@ constexpr unsigned ID_CHOOSE_FONT = 32787;
 constexpr unsigned ID_DELETE = 32789;
 constexpr unsigned ID_REMOVE_ENTRY = 32790;
 constexpr unsigned ID_SAVE_OPTIONS = 32791;
+// Shift+F3: the last search again, the other way.
+constexpr unsigned ID_EDIT_FIND_PREVIOUS = 32792;
 
 // The framework's standard commands.
 constexpr unsigned ID_FILE_NEW = 57600;
@@ -33,6 +35,7 @@ constexpr unsigned ID_EDIT_COPY = 57634;
 constexpr unsigned ID_EDIT_CUT = 57635;
 constexpr unsigned ID_EDIT_FIND = 57636;
 constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_EDIT_REPEAT = 57640; // F3: the last search again
 constexpr unsigned ID_EDIT_SELECT_ALL = 57642;
 constexpr unsigned ID_EDIT_UNDO = 57643;
 constexpr unsigned ID_EDIT_REDO = 57644;

@@ -19,6 +19,8 @@ const CommandTopic COMMAND_TOPICS[] = {
     {ID_DELETE, "delete"},
     {ID_EDIT_SELECT_ALL, "select-all"},
     {ID_EDIT_FIND, "find"},
+    {ID_EDIT_REPEAT, "find"},
+    {ID_EDIT_FIND_PREVIOUS, "find"},
     {ID_REMOVE_ENTRY, "remove-entry"},
     {ID_CLEAR_HISTORY, "clear-history"},
     {ID_CLEAR_WINDOW, "clear-window"},

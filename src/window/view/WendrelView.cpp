@@ -48,6 +48,8 @@ const CmdMapEntry<CWendrelView> VIEW_COMMANDS[] = {
     ON_COMMAND_ENTRY(ID_EDIT_COPY, CWendrelView, OnEditCopy),
     ON_COMMAND_ENTRY(ID_EDIT_SELECT_ALL, CWendrelView, OnEditSelectAll),
     ON_COMMAND_ENTRY(ID_EDIT_FIND, CWendrelView, OnEditFind),
+    ON_COMMAND_ENTRY(ID_EDIT_REPEAT, CWendrelView, OnEditRepeat),
+    ON_COMMAND_ENTRY(ID_EDIT_FIND_PREVIOUS, CWendrelView, OnEditFindPrevious),
     ON_COMMAND_ENTRY(ID_CHOOSE_FONT, CWendrelView, OnChooseFont),
     ON_COMMAND_ENTRY(ID_FILE_SAVE_AS_TEXT, CWendrelView, OnSaveAsText),
     ON_COMMAND_ENTRY(ID_FILE_PRINT, CWendrelView, OnFilePrint),
@@ -165,9 +167,35 @@ bool CWendrelView::FindText(const QString& strFind, bool bMatchCase, bool bDown)
 }
 
 void CWendrelView::OnFindNext(const QString& strFind, bool bMatchCase, bool bDown) {
-    if (!FindText(strFind, bMatchCase, bDown))
-        AfxMessageBox(m_pFindDialog, QStringLiteral("Cannot find \"%1\"").arg(strFind),
-                      MB_ICONINFORMATION);
+    m_lastSearch = {strFind, bMatchCase, bDown};
+    FindAndReport(bDown);
+}
+
+void CWendrelView::OnEditRepeat() {
+    RepeatFind(true);
+}
+
+void CWendrelView::OnEditFindPrevious() {
+    RepeatFind(false);
+}
+
+void CWendrelView::RepeatFind(bool bSameWay) {
+    if (m_lastSearch.strFind.isEmpty()) {
+        OnEditFind();
+        return;
+    }
+    FindAndReport(m_lastSearch.bDown == bSameWay);
+}
+
+void CWendrelView::FindAndReport(bool bDown) {
+    if (FindText(m_lastSearch.strFind, m_lastSearch.bMatchCase, bDown))
+        return;
+    // The message belongs to the dialog while it is open, else to the window.
+    QWidget* pOwner = m_pFindDialog != nullptr && m_pFindDialog->isVisible()
+                          ? static_cast<QWidget*>(m_pFindDialog)
+                          : window();
+    AfxMessageBox(pOwner, QStringLiteral("Cannot find \"%1\"").arg(m_lastSearch.strFind),
+                  MB_ICONINFORMATION);
 }
 
 // ---- font

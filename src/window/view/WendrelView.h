@@ -63,6 +63,10 @@ public:
     void OnEditCopy();
     void OnEditSelectAll();
     void OnEditFind();
+    // F3 and Shift+F3: the last search of the Find dialog again, in its direction or the other
+    // way, without the dialog; before any search they open it.
+    void OnEditRepeat();
+    void OnEditFindPrevious();
     void OnChooseFont();
     void OnSaveAsText();
     void OnFilePrint();
@@ -113,6 +117,10 @@ private:
     void OnFindNext(const QString& strFind, bool bMatchCase, bool bDown);
     // Gives the printer a writable output file to propose for Print to File, when it has none.
     void ProposeOutputFile();
+    // The last search again, down or up (bSameWay: in its own direction).
+    void RepeatFind(bool bSameWay);
+    // Searches for the last search's text; says so when it is not there.
+    void FindAndReport(bool bDown);
 
     // How many bytes of m_strTranscript the pane shows, and the last of them, so that a
     // transcript that was replaced rather than appended to is noticed and shown anew.
@@ -129,5 +137,11 @@ private:
     bool m_bOwnScroll = false;
 
     CFindDialog* m_pFindDialog = nullptr;
+    // The last search the Find dialog ran; no text before the first.
+    struct SSearch {
+        QString strFind;
+        bool bMatchCase = false;
+        bool bDown = true;
+    } m_lastSearch;
     std::unique_ptr<QPrinter> m_pPrinter;
 };
