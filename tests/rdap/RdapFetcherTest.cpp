@@ -4,6 +4,7 @@
 
 #include "rdap/RdapFetcher.h"
 #include "RdapFixtures.h"
+#include "rdap/RdapTrust.h"
 #include "support/HttpsServer.h"
 #include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
@@ -204,6 +205,30 @@ TEST_F(RdapFetcherTest, AnswerOverTheCapIsRefusedAndCancelEndsQuietly) {
     EXPECT_EQ(closed.eOutcome, CRdapFetchResult::Failed);
     EXPECT_TRUE(closed.strError.startsWith("Cannot reach 127.0.0.1:"))
         << closed.strError.toStdString();
+}
+
+TEST(RdapTrustTest, PrivateCaFromAFileIsTrustedBesideTheSystems) {
+    CHttpsTestServer server;
+    server.SetRoute("/autnum/64496", HttpRoute());
+    auto fetch = [&server] {
+        CRdapFetcher fetcher;
+        std::optional<CRdapFetchResult> result;
+        QObject::connect(&fetcher, &CRdapFetcher::Finished,
+                         [&result](const CRdapFetchResult& r) { result = r; });
+        fetcher.Start(server.Url("/autnum/64496"), "application/rdap+json");
+        EXPECT_TRUE(WaitFor([&result] { return result.has_value(); }, 10000));
+        return result.value_or(CRdapFetchResult());
+    };
+    EXPECT_EQ(fetch().eOutcome, CRdapFetchResult::Failed);
+
+    QString strError;
+    EXPECT_FALSE(TrustCertificatesFrom(TestCertFolder() + "/server.key", &strError));
+    EXPECT_TRUE(strError.endsWith("server.key: no PEM certificate")) << strError.toStdString();
+    EXPECT_FALSE(TrustCertificatesFrom(TestCertFolder() + "/none.pem", &strError));
+    const int nSystem = static_cast<int>(QSslConfiguration::systemCaCertificates().size());
+    ASSERT_TRUE(TrustCertificatesFrom(TestCertFolder() + "/test-ca.pem", &strError));
+    EXPECT_EQ(fetch().eOutcome, CRdapFetchResult::Answered);
+    EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates().size(), nSystem + 1);
 }
 
 } // namespace
