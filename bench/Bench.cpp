@@ -377,6 +377,14 @@ int main(int argc, char** argv) {
                     {Ratio(bare) + Format(" (%.1f ms)", bare.first * 1000)},
                     "-",
                     false});
+    // wendrel-query links Qt Network for RDAP; this is what loading it costs every start.
+    const auto network = Compare(BenchDir() + QStringLiteral("/wendrel_bare_network"), {},
+                                 BenchDir() + QStringLiteral("/wendrel_bare_core"), {}, nRepeats);
+    rows.push_back(
+        {"start-up with Qt Network loaded / without (bare Qt Core programs)",
+         {Ratio(network) + Format(" (+%.1f ms)", (network.first - network.second) * 1000)},
+         "-",
+         false});
     rows.push_back(peak);
     PrintTable(rows);
     WSACleanup();
