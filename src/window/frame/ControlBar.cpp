@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "frame/ControlBar.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/CaptionWidth.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ constexpr Qt::WindowFlags UNFRAMED = Qt::FramelessWindowHint | Qt::X11BypassWind
 CControlBar::CControlBar(unsigned nID, const QString& strCaption, QWidget* pParent)
     : QToolBar(strCaption, pParent), m_nID(nID) {
     setObjectName(QString::number(nID));
+    NameToolBar(this, strCaption);
 }
 
 bool CControlBar::HasCaption() const {

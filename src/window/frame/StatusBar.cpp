@@ -13,12 +13,22 @@ struct IndicatorName {
     unsigned nID;
     const char* pszName;
     CKeyboardIndicators::EIndicator eIndicator;
+    const char* pszKey; // what a screen reader says of the pane, with "on" or "off"
 };
 const IndicatorName INDICATORS[] = {
-    {ID_INDICATOR_CAPS, "CAP", CKeyboardIndicators::CAPS_LOCK},
-    {ID_INDICATOR_NUM, "NUM", CKeyboardIndicators::NUM_LOCK},
-    {ID_INDICATOR_SCRL, "SCRL", CKeyboardIndicators::SCROLL_LOCK},
+    {ID_INDICATOR_CAPS, "CAP", CKeyboardIndicators::CAPS_LOCK, "Caps Lock"},
+    {ID_INDICATOR_NUM, "NUM", CKeyboardIndicators::NUM_LOCK, "Num Lock"},
+    {ID_INDICATOR_SCRL, "SCRL", CKeyboardIndicators::SCROLL_LOCK, "Scroll Lock"},
 };
+
+// The key alone while no keyboard tells its light.
+QString SpokenState(const IndicatorName& indicator, const CKeyboardIndicators* pIndicators) {
+    const QString strKey = QString::fromLatin1(indicator.pszKey);
+    if (pIndicators == nullptr || !pIndicators->IsKnown(indicator.eIndicator))
+        return strKey;
+    return strKey + (pIndicators->IsOn(indicator.eIndicator) ? QStringLiteral(" on")
+                                                             : QStringLiteral(" off"));
+}
 
 const IndicatorName* FindIndicator(unsigned nID) {
     for (const IndicatorName& indicator : INDICATORS) {
@@ -57,6 +67,7 @@ bool CStatusBar::SetIndicators(const unsigned* pIDs, int nCount) {
             addWidget(pLabel, 1);
         } else {
             const QString strName = QString::fromLatin1(FindIndicator(pIDs[i])->pszName);
+            pLabel->setAccessibleName(SpokenState(*FindIndicator(pIDs[i]), nullptr));
             pLabel->setAlignment(Qt::AlignCenter);
             pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             pLabel->setMinimumWidth(pLabel->fontMetrics().horizontalAdvance(strName) + 12);
@@ -97,6 +108,9 @@ void CStatusBar::UpdateIndicators(const CKeyboardIndicators& indicators) {
                                         : QString();
             if (pane.m_pLabel->text() != strText)
                 pane.m_pLabel->setText(strText);
+            const QString strSpoken = SpokenState(*pIndicator, &indicators);
+            if (pane.m_pLabel->accessibleName() != strSpoken)
+                pane.m_pLabel->setAccessibleName(strSpoken);
         }
     }
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/DialogTemplate.h"
 
+#include "ui/AccessibleInputBox.h"
+#include "ui/AccessibleNames.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -20,8 +24,11 @@ QWidget* CreateControl(QWidget* pParent, const DialogControl& control) {
         return new QLabel(strText, pParent);
     case EControlKind::Group:
         return new QGroupBox(strText, pParent);
-    case EControlKind::Combo:
-        return new QComboBox(pParent);
+    case EControlKind::Combo: {
+        auto* pBox = new QComboBox(pParent);
+        MakeAccessibleInputBox(pBox);
+        return pBox;
+    }
     case EControlKind::Radio:
         return new QRadioButton(strText, pParent);
     case EControlKind::Check:
@@ -110,6 +117,37 @@ void FitGroupAroundButtons(QWidget* pGroup, const DialogControl& group,
     pGroup->setGeometry(rcGroup);
 }
 
+bool IsLabelledBox(EControlKind eKind) {
+    return eKind == EControlKind::Combo || eKind == EControlKind::Field;
+}
+
+// The label of a box is the one just above it, starting where it starts: a screen reader names
+// the box by it, and its mnemonic goes to the box.
+void LinkLabelsToBoxes(const std::vector<QWidget*>& widgets, const DialogTemplate& dialog) {
+    constexpr int MAX_GAP = 4; // dialog units
+    for (std::size_t i = 0; i < dialog.nCount; ++i) {
+        const DialogControl& box = dialog.pControls[i];
+        if (!IsLabelledBox(box.eKind))
+            continue;
+        QLabel* pLabel = nullptr;
+        for (std::size_t j = 0; j < dialog.nCount && pLabel == nullptr; ++j) {
+            const DialogControl& label = dialog.pControls[j];
+            const int nGap = box.nY - (label.nY + label.nHeight);
+            if (label.eKind == EControlKind::Label && nGap >= 0 && nGap <= MAX_GAP &&
+                std::abs(label.nX - box.nX) <= MAX_GAP)
+                pLabel = qobject_cast<QLabel*>(widgets[j]);
+        }
+        if (pLabel == nullptr)
+            continue;
+        pLabel->setBuddy(widgets[i]);
+        const QString strName = LabelName(pLabel);
+        widgets[i]->setAccessibleName(strName);
+        // The focus is in the box's own line, which is what the screen reader reads out.
+        if (auto* pBox = qobject_cast<QComboBox*>(widgets[i]); pBox && pBox->lineEdit())
+            pBox->lineEdit()->setAccessibleName(strName);
+    }
+}
+
 } // namespace
 
 std::vector<QWidget*> CreateDialogControls(QWidget* pParent, const CDialogUnits& units,
@@ -140,6 +178,8 @@ std::vector<QWidget*> CreateDialogControls(QWidget* pParent, const CDialogUnits&
         }
         widgets.push_back(pWidget);
     }
+
+    LinkLabelsToBoxes(widgets, dialog);
 
     std::vector<std::pair<QWidget*, const DialogControl*>> buttons;
     for (std::size_t i = 0; i < dialog.nCount; ++i) {

@@ -4,6 +4,7 @@
 #include "platform/CommandIds.h"
 #include "platform/MessageBox.h"
 #include "store/ProfileKeys.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ModalDialog.h"
 #include "view/FindDialog.h"
 #include "view/FontDialogStyle.h"
@@ -14,11 +15,13 @@
 #include "view/TranscriptDecoder.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -28,6 +31,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QToolBar>
 
 const char* const STARTUP_TEXT =
     "\r\n"
@@ -65,6 +69,8 @@ CWendrelView::CWendrelView(QWidget* pParent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CWendrelView::OnScrolled);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
+    // A screen reader names the pane; its text is the value.
+    setAccessibleName(QStringLiteral("Transcript"));
     MakeReadOnly();
 }
 
@@ -228,6 +234,9 @@ void CWendrelView::OnChooseFont() {
             pGroup->hide();
         }
     }
+    // Qt names the family and style lists' lines after nothing; a screen reader hears them by
+    // their labels.
+    NameControlsByLabels(&dlg);
     if (RunModalDialog(&dlg) != QDialog::Accepted)
         return;
     const LOGFONT lf = LogFontFromFont(dlg.currentFont(), logicalDpiY());
@@ -322,6 +331,16 @@ void CWendrelView::OnFilePrintPreview() {
     Printer()->setPrintRange(QPrinter::AllPages);
     ProposeOutputFile();
     QPrintPreviewDialog dlg(Printer(), this);
+    // Qt names neither the preview's tool bar nor its two lines: the zoom factor (the line of a
+    // box) and the page number.
+    for (QToolBar* pBar : dlg.findChildren<QToolBar*>())
+        NameToolBar(pBar, QStringLiteral("Print Preview"));
+    for (QLineEdit* pLine : dlg.findChildren<QLineEdit*>()) {
+        if (pLine->accessibleName().isEmpty())
+            pLine->setAccessibleName(qobject_cast<QComboBox*>(pLine->parentWidget()) != nullptr
+                                         ? QStringLiteral("Zoom")
+                                         : QStringLiteral("Page"));
+    }
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* pPrinter) { PrintTranscript(pPrinter); });
     RunModalDialog(&dlg);
