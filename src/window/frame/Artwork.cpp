@@ -26,6 +26,7 @@ const QColor GREEN(0x2e, 0x93, 0x55);
 const QColor LIGHT_GREEN(0x7c, 0xcf, 0x95);
 const QColor PAPER(0xfd, 0xfd, 0xfa);
 const QColor GREY(0x86, 0x90, 0xa2);
+const QColor SLATE(0x6b, 0x73, 0x85); // a grey that still stands out on a light toolbar
 const QColor LIGHT_GREY(0xdf, 0xe3, 0xea);
 const QColor SKIN(0xf4, 0xc5, 0x96);
 const QColor SKIN_INK(0x9a, 0x5f, 0x2c);
@@ -197,16 +198,16 @@ void DrawDnsLookup(QPainter& p) {
     p.drawLine(QPointF(7, 7.5), QPointF(16, 7.5));
     for (double x : {8.0, 11.0, 14.0, 17.0})
         p.drawPoint(QPointF(x, 15.5));
-    p.setPen(InkPen(1.0, GREY));
+    p.setPen(InkPen(1.0, SLATE));
     p.drawLine(QPointF(7.5, 22.5), QPointF(16.5, 22.5));
 }
 
 void DrawPing(QPainter& p) {
     // An echo: waves going out from a source towards a host.
+    // Each wave in full colour: one that faded out would vanish into a light or a dark toolbar.
     for (int i = 0; i < 3; ++i) {
         const double r = 5.5 + 4.5 * i;
-        p.setPen(QPen(QColor(GREEN.red(), GREEN.green(), GREEN.blue(), 255 - 55 * i), 1.7,
-                      Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(GREEN, 1.7 - 0.2 * i, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(4 - r, 12 - r, 2 * r, 2 * r), -48 * 16, 96 * 16);
     }
@@ -237,14 +238,14 @@ void DrawClearWindow(QPainter& p) {
 
 void DrawRemoveEntry(QPainter& p) {
     // A list with its selected entry, and the sign that takes it away.
-    p.setPen(Qt::NoPen);
+    p.setPen(InkPen(0.8, BLUE));
     p.setBrush(SKY_BLUE);
     p.drawRoundedRect(QRectF(2, 8, 18, 5), 1, 1);
     for (double y : {5.5, 10.5, 15.5}) {
         p.setPen(Qt::NoPen);
         p.setBrush(INK);
         p.drawRect(QRectF(3, y - 1, 2, 2));
-        p.setPen(InkPen(1.2, y == 10.5 ? INK : GREY));
+        p.setPen(InkPen(1.2, y == 10.5 ? INK : SLATE));
         p.drawLine(QPointF(7, y), QPointF(18, y));
     }
     Shape(p, Circle(17.5, 17.5, 5), Vertical(12.5, 22.5, RED.lighter(125), RED));
@@ -410,6 +411,39 @@ QImage Render(int nPixels, const std::function<void(QPainter&)>& draw) {
     return image;
 }
 
+// The image over a light halo one grid unit wide that follows its outline. On a light toolbar
+// the halo melts into the background and the dark strokes carry the picture; on a dark one the
+// halo does, so neither theme loses an image's shape.
+QImage WithHalo(const QImage& image) {
+    QImage silhouette = image;
+    {
+        QPainter p(&silhouette);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(silhouette.rect(), Qt::white);
+    }
+    QImage halo(image.size(), QImage::Format_ARGB32_Premultiplied);
+    halo.fill(Qt::transparent);
+    {
+        QPainter p(&halo);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double dRadius = image.width() / double(ARTWORK_GRID);
+        constexpr int STEPS = 16;
+        for (int i = 0; i < STEPS; ++i) {
+            const double dAngle = 2 * PI * i / STEPS;
+            p.drawImage(QPointF(dRadius * std::cos(dAngle), dRadius * std::sin(dAngle)),
+                        silhouette);
+        }
+    }
+    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter p(&result);
+    p.setOpacity(0.85);
+    p.drawImage(0, 0, halo);
+    p.setOpacity(1.0);
+    p.drawImage(0, 0, image);
+    return result;
+}
+
 // An icon drawn when it is first asked for, at the very size asked for, and kept: a start-up
 // draws only what its first frame shows.
 class CArtworkIconEngine : public QIconEngine {
@@ -477,13 +511,19 @@ QIcon IconOf(std::function<QImage(int)> render,
 QImage ToolbarImage(int nIndex, int nPixels) {
     if (nIndex < 0 || nIndex >= TOOLBAR_IMAGE_COUNT)
         return {};
-    return Render(nPixels, TOOLBAR_IMAGES[nIndex]);
+    return WithHalo(Render(nPixels, TOOLBAR_IMAGES[nIndex]));
 }
 
 QImage StopFrame(int nFrame, int nPixels) {
     if (nFrame < 0 || nFrame >= STOP_FRAME_COUNT)
         return {};
-    return Render(nPixels, [nFrame](QPainter& p) { DrawStopFrame(p, nFrame); });
+    // A grid unit smaller all round, which its halo fills.
+    return WithHalo(Render(nPixels, [nFrame](QPainter& p) {
+        p.translate(ARTWORK_GRID / 2.0, ARTWORK_GRID / 2.0);
+        p.scale(22.0 / ARTWORK_GRID, 22.0 / ARTWORK_GRID);
+        p.translate(-ARTWORK_GRID / 2.0, -ARTWORK_GRID / 2.0);
+        DrawStopFrame(p, nFrame);
+    }));
 }
 
 QImage ProgramIconImage(int nPixels) {
