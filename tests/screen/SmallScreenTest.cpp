@@ -58,6 +58,12 @@ TEST_F(SmallScreenTest, TheInputBarScrollsToTheControlThatGetsTheFocus) {
     ASSERT_TRUE(qobject_cast<QRadioButton*>(pFocus) != nullptr);
     const QRect rcShown(pFocus->mapTo(pArea->viewport(), QPoint(0, 0)), pFocus->size());
     EXPECT_TRUE(pArea->viewport()->rect().contains(rcShown));
+    // Tab goes round the controls; the strip around the bar takes no turn.
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), pArea);
+        EXPECT_NE(QApplication::focusWidget(), pArea->viewport());
+    }
 }
 
 } // namespace

@@ -87,6 +87,8 @@ QSize CInputBar::sizeHint() const {
 CInputBarArea::CInputBarArea(CInputBar* pBar) : m_pBar(pBar) {
     setObjectName(QStringLiteral("InputBarArea"));
     setFrameShape(QFrame::NoFrame);
+    // Only the bar's controls take the focus, never the strip around them.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
