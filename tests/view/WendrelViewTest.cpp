@@ -58,6 +58,9 @@ TEST(WendrelView, DecodesEachLineAsUtf8OrLatin1) {
          "\x8f",
          QString::fromLatin1("\xff\n") +
              QStringLiteral("<U+202A><U+202B><U+202C><U+202D><U+2067><U+2068><U+200F>")},
+        // Each lead byte alone: U+061C (D8 9C), U+2066 (E2 81 A6).
+        {"\xd8\xa7\xd8\x9c\r\n", QString::fromUtf8("\xd8\xa7<U+061C>\n")},
+        {"a\xe2\x81\xa6", QStringLiteral("a<U+2066>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());

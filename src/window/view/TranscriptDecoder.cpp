@@ -15,6 +15,24 @@ QString DecodeLine(const char* pData, qsizetype nLength) {
     return QString::fromLatin1(pData, nLength);
 }
 
+// Whether the bytes may hold such a character in UTF-8 (E2 80 8E/8F/AA-AE, E2 81 A6-A9, D8 9C):
+// most text holds none, and looking for their lead bytes with memchr is much quicker than
+// looking at every character.
+bool MayHoldBidiControl(const char* pData, qsizetype nLength) {
+    const char* const pEnd = pData + nLength;
+    for (const unsigned char cLead : {0xE2, 0xD8}) {
+        const char* p = pData;
+        while ((p = static_cast<const char*>(
+                    std::memchr(p, cLead, static_cast<std::size_t>(pEnd - p)))) != nullptr) {
+            const auto cNext = pEnd - p >= 2 ? static_cast<unsigned char>(p[1]) : 0;
+            if (cLead == 0xE2 ? cNext == 0x80 || cNext == 0x81 : cNext == 0x9C)
+                return true;
+            ++p;
+        }
+    }
+    return false;
+}
+
 // Each character that would reorder the line becomes the mark that names it. All of them are
 // in the Basic Multilingual Plane and none is a surrogate, so UTF-16 units are looked at alone.
 QString MarkBidiControls(QString strText) {
@@ -37,11 +55,12 @@ QString MarkBidiControls(QString strText) {
 } // namespace
 
 QString DecodeTranscript(const char* pData, qsizetype nLength) {
+    const bool bBidi = MayHoldBidiControl(pData, nLength);
     // Most replies are valid UTF-8 as a whole: decode them in one go.
     if (QByteArrayView(pData, nLength).isValidUtf8()) {
         QString strText = QString::fromUtf8(pData, nLength);
         strText.remove(QLatin1Char('\r'));
-        return MarkBidiControls(std::move(strText));
+        return bBidi ? MarkBidiControls(std::move(strText)) : strText;
     }
     QString strText;
     strText.reserve(nLength);
@@ -57,7 +76,7 @@ QString DecodeTranscript(const char* pData, qsizetype nLength) {
         nStart = nEnd + 1;
     }
     strText.remove(QLatin1Char('\r'));
-    return MarkBidiControls(std::move(strText));
+    return bBidi ? MarkBidiControls(std::move(strText)) : strText;
 }
 
 QString EscapeControls(const QString& strText) {
