@@ -1,9 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Checks a built Debian package: its fields and Depends, its file list, its desktop entry,
-# metainfo and manual pages; then unpacks it into a scratch root and runs what it holds there:
-# wendrel-query against a Finger server on loopback, and a ping of 127.0.0.1 through the ICMP
-# library where the package put it. Runs as root (a private network namespace, port 79).
+# Checks a built Debian package: its fields and Depends, its file list, lintian, its version in
+# every file that names it, its desktop entry, metainfo and manual pages; then unpacks it into a
+# scratch root and runs what it holds there: wendrel-query against a Finger server on loopback,
+# and a ping of 127.0.0.1 through the ICMP library where the package put it. Runs as root (a private network namespace, port 79).
 #   tests/package/check-package.sh FILE.deb
 set -eu
 
@@ -21,6 +21,7 @@ check_field Package wendrel
 check_field Section net
 check_field Version "$WENDREL_VERSION-1"
 field Maintainer | grep -q '<.*@.*>' || fail "Maintainer has no address: $(field Maintainer)"
+! field Maintainer | grep -qi 'no-\?reply' || fail "Maintainer takes no mail: $(field Maintainer)"
 field Description | grep -q . || fail "no Description"
 depends=$(field Depends)
 for lib in libc6 libstdc++6 libidn2-0 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
@@ -37,8 +38,26 @@ expected_files | sort >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/files" || fail "the file list differs"
 echo "Files: $(wc -l <"$scratch/files")"
 
+# lintian as a distribution runs it, pedantic: no error and no warning.
+lintian --pedantic --info --fail-on error,warning "$deb" >"$scratch/lintian" 2>"$scratch/lintian.err" ||
+    { cat "$scratch/lintian" "$scratch/lintian.err"; fail "lintian"; }
+echo "lintian --pedantic: $(grep -c '^[A-Z]: ' "$scratch/lintian" || true) tags"
+sed 's/^/    /' "$scratch/lintian"
+
 root=$scratch/root
 dpkg -x "$deb" "$root"
+
+# One version everywhere: the metainfo's newest release, both changelogs' newest entries.
+doc=$root/usr/share/doc/wendrel
+[ "$(metainfo_version "$root/usr/share/metainfo/$APP_ID.metainfo.xml")" = "$WENDREL_VERSION" ] ||
+    fail "the metainfo's newest release is not $WENDREL_VERSION"
+gunzip -c "$doc/changelog.Debian.gz" >"$scratch/changelog.Debian"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog.Debian" -S Version)" = "$(field Version)" ] ||
+    fail "changelog.Debian's newest entry is not $(field Version)"
+gunzip -c "$doc/changelog.gz" | grep -m 1 '^## ' | grep -q "^## $WENDREL_VERSION (" ||
+    fail "changelog.gz's newest release is not $WENDREL_VERSION"
+grep -q '^License: Expat$' "$doc/copyright" || fail "the copyright file names no Expat licence"
+echo "Version $WENDREL_VERSION: the package, its metainfo and its changelogs"
 
 # The desktop files and the manual pages, as unpacked.
 "$here/check-desktop-files.sh" "$root/usr/share/applications/$APP_ID.desktop" \

@@ -24,8 +24,9 @@ metainfo_version() {
     sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$1" | head -n 1
 }
 
-# The upstream version the package and the programs should carry.
-WENDREL_VERSION=$(metainfo_version "$here/../../src/window/resources/$APP_ID.metainfo.xml")
+# The upstream version the package and the programs should carry: the project's, in CMake.
+WENDREL_VERSION=$(sed -n 's/^project(Wendrel VERSION \([0-9.]*\) .*/\1/p' "$here/../../CMakeLists.txt")
+[ -n "$WENDREL_VERSION" ] || fail "no project version in CMakeLists.txt"
 export WENDREL_VERSION
 
 expected_files() {
@@ -39,6 +40,9 @@ usr/share/man/man1/wendrel.1.gz
 usr/share/man/man1/wendrel-query.1.gz
 usr/share/bash-completion/completions/wendrel-query
 usr/share/doc/wendrel/copyright
+usr/share/doc/wendrel/changelog.gz
+usr/share/doc/wendrel/changelog.Debian.gz
+usr/share/lintian/overrides/wendrel
 LIST
     for size in 16 24 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png"

@@ -22,7 +22,10 @@ add_custom_target(wendrel_icons ALL DEPENDS ${WENDREL_ICON_FILES})
 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${WENDREL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/resources/${WENDREL_APP_ID}.metainfo.xml
+# The metainfo's releases come from CHANGELOG.md (cmake/Changelog.cmake).
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/resources/${WENDREL_APP_ID}.metainfo.xml.in
+    ${WENDREL_METAINFO_FILE} @ONLY)
+install(FILES ${WENDREL_METAINFO_FILE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${WENDREL_ICON_SIZES})
     install(FILES ${WENDREL_ICON_DIR}/${size}/wendrel.png
