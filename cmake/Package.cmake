@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The Debian package, made by CPack from the install rules: `scripts/dev package` configures a
 # Release build for the prefix /usr and runs cpack. Depends is worked out from the binaries by
-# dpkg-shlibdeps; nothing is run when the package is installed or removed, since the desktop,
-# icon and manual-page caches update themselves through their own packages' triggers.
+# dpkg-shlibdeps, with libcap2-bin for the postinst, which gives the ICMP helper CAP_NET_RAW; it
+# is all that runs when the package is installed or removed, since the desktop, icon and
+# manual-page caches update themselves through their own packages' triggers.
 set(WENDREL_DEBIAN_MAINTAINER "The Wendrel/32 developers <maintainers@wendrel.org>"
     CACHE STRING "The Maintainer field of the Debian package and its changelog")
 set(WENDREL_MAINTAINER ${WENDREL_DEBIAN_MAINTAINER})
@@ -33,6 +34,15 @@ install(FILES ${WENDREL_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/wend
 # What lintian need not say about a package built outside Debian's archive.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME wendrel)
+
+# The postinst gives the ICMP helper CAP_NET_RAW with setcap (libcap2-bin).
+set(WENDREL_ICMP_HELPER_PATH ${CMAKE_INSTALL_FULL_LIBDIR}/wendrel/wendrel-icmp-helper)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/postinst.in ${PROJECT_BINARY_DIR}/packaging/postinst
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libcap2-bin)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wendrel)

@@ -30,6 +30,11 @@ for lib in libc6 libstdc++6 libidn2-0 libqt6core6 libqt6gui6 libqt6widgets6 libq
     *) fail "Depends lacks $lib with a version: $depends" ;;
     esac
 done
+# setcap, for the postinst.
+case ", $depends," in
+*", libcap2-bin,"*) ;;
+*) fail "Depends lacks libcap2-bin: $depends" ;;
+esac
 echo "Depends: $depends"
 
 # The file list, exactly.
@@ -64,7 +69,20 @@ echo "Version $WENDREL_VERSION: the package, its metainfo and its changelogs"
     "$root/usr/share/metainfo/$APP_ID.metainfo.xml"
 check_man_pages "$root/usr/share/man/man1"/*.1.gz
 
-# The programs, run where they were unpacked, with an empty settings folder.
+# The programs, run where they were unpacked, with an empty settings folder. First a ping as a
+# user who may open no ICMP socket, while the helper lacks CAP_NET_RAW: it must say so.
 export XDG_CONFIG_HOME="$scratch/config"
+status=0
+unshare -n sh -c 'ip link set lo up && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+    timeout 30 "$1/usr/bin/wendrel-query" ping 127.0.0.1' sh "$root" \
+    >"$scratch/ping.out" 2>"$scratch/ping.err" || status=$?
+[ $status -eq 1 ] && grep -qx 'LOCAL FAILURE\.' "$scratch/ping.out" &&
+    grep -q 'Ping may not send ICMP echoes here' "$scratch/ping.err" ||
+    fail "a ping without the right exited $status: $(cat "$scratch/ping.out" "$scratch/ping.err")"
+echo "unprivileged ping, the helper without CAP_NET_RAW: LOCAL FAILURE. and the reason"
+# Then with the capability, as the postinst gives it.
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst | grep -q "setcap cap_net_raw+ep" ||
+    fail "the postinst does not give the helper CAP_NET_RAW"
+setcap cap_net_raw+ep "$root/$ICMP_HELPER"
 "$here/run-programs.sh" "$root/usr/bin" "$root/$ICMP_LIBRARY"
 echo "check-package: all checks passed"

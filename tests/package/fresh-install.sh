@@ -36,6 +36,9 @@ if [ "${2:-}" = --in-root ]; then
         [ -f "$root/$file" ] || fail "/$file is not installed"
     done
     echo "installed: $(wc -l <"$root/../listed") paths"
+    chroot "$root" getcap "/$ICMP_HELPER" | grep -q 'cap_net_raw[=+]ep' ||
+        fail "the postinst did not give /$ICMP_HELPER CAP_NET_RAW: $(chroot "$root" getcap "/$ICMP_HELPER")"
+    echo "/$ICMP_HELPER: cap_net_raw+ep"
 
     XDG_CONFIG_HOME=/tmp/config "$here/run-programs.sh" /usr/bin "/$ICMP_LIBRARY" chroot "$root"
 

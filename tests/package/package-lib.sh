@@ -5,6 +5,7 @@
 APP_ID=io.github.wendrel.Wendrel
 TRIPLET=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 ICMP_LIBRARY=usr/lib/$TRIPLET/wendrel/libwendrel_icmp.so
+ICMP_HELPER=usr/lib/$TRIPLET/wendrel/wendrel-icmp-helper
 
 fail() {
     echo "FAILED: $*" >&2
@@ -34,6 +35,7 @@ expected_files() {
 usr/bin/wendrel
 usr/bin/wendrel-query
 $ICMP_LIBRARY
+$ICMP_HELPER
 usr/share/applications/$APP_ID.desktop
 usr/share/metainfo/$APP_ID.metainfo.xml
 usr/share/man/man1/wendrel.1.gz

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Runs the packaged programs in a private network namespace of their own: wendrel-query against
 # a Finger server on 127.0.0.1 port 79, a ping of 127.0.0.1 (checking that the ICMP library the
-# package holds is the one loaded), and the window on the offscreen platform.
+# package holds is the one loaded), pings of 127.0.0.1 and ::1 as a user who may open no ICMP
+# socket (through the helper, which must hold CAP_NET_RAW), and the window on the offscreen
+# platform.
 #   run-programs.sh BINDIR ICMP_LIBRARY [PREFIX...]
 # BINDIR and ICMP_LIBRARY are paths as the programs see them; PREFIX runs them (chroot DIR).
 set -eu
@@ -57,14 +59,24 @@ grep -q "file=$library \[" "$work/ping.err" ||
     fail "ping did not load $library: $(grep libwendrel_icmp "$work/ping.err")"
 echo "ping of 127.0.0.1 through $library: ok"
 
-# As a desktop user pings on Debian 12: without privileges, in a group that may open ICMP echo
-# sockets (systemd's default range), which this namespace grants.
-echo "0 2147483647" >/proc/sys/net/ipv4/ping_group_range
-timeout 30 "$@" setpriv --reuid=65534 --regid=65534 --clear-groups \
-    "$bindir/wendrel-query" ping 127.0.0.1 >"$work/ping.out" 2>"$work/ping.err" ||
-    fail "an unprivileged ping exited $?: $(cat "$work/ping.err")"
-grep -q '^127\.0\.0\.1 is ALIVE\.$' "$work/ping.out" || fail "ping printed: $(cat "$work/ping.out")"
-echo "unprivileged ping of 127.0.0.1: ok"
+# As a desktop user pings on a stock Debian: without privileges, in a network whose
+# net.ipv4.ping_group_range is "1 0" (a new namespace's, and Debian's, default), so that no group
+# may open ICMP sockets: the echo goes through wendrel-icmp-helper and its CAP_NET_RAW.
+[ "$(cat /proc/sys/net/ipv4/ping_group_range)" = "$(printf '1\t0')" ] ||
+    fail "ping_group_range is $(cat /proc/sys/net/ipv4/ping_group_range), not 1 0"
+hosts=127.0.0.1
+if [ -n "$(ip -6 addr show dev lo 2>/dev/null)" ]; then
+    hosts="$hosts ::1"
+else
+    echo "no IPv6 on the loopback interface: ::1 is not pinged"
+fi
+for host in $hosts; do
+    timeout 30 "$@" setpriv --reuid=65534 --regid=65534 --clear-groups \
+        "$bindir/wendrel-query" ping "$host" >"$work/ping.out" 2>"$work/ping.err" ||
+        fail "an unprivileged ping of $host exited $?: $(cat "$work/ping.err")"
+    grep -qxF "$host is ALIVE." "$work/ping.out" || fail "ping printed: $(cat "$work/ping.out")"
+    echo "unprivileged ping of $host through the helper: ok"
+done
 
 # Help and version, the window's without a display.
 for program in wendrel wendrel-query; do
