@@ -205,6 +205,25 @@ TEST_F(KeysTest, EditMenuChosenByKeyOrMouseActsOnTheBoxThatHadTheFocus) {
         EXPECT_EQ(m_pFrame->GetTranscriptView()->textCursor().selectedText(),
                   QStringLiteral("Quick Tips"));
     }
+
+    // On a floating input bar the box is in a window of its own: a click on the window's menu
+    // makes the window active and moves the focus into it, but the box is still the one being
+    // worked in. A click into the transcript then makes the transcript the target again.
+    DragOut(m_pFrame->QueryInputBar());
+    ASSERT_TRUE(m_pFrame->QueryInputBar()->isFloating());
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    Focus(QueryEdit());
+    QueryEdit()->selectAll();
+    m_pFrame->activateWindow();
+    ASSERT_TRUE(WaitFor([this] { return QApplication::activeWindow() == m_pFrame.get(); }));
+    ASSERT_FALSE(QueryEdit()->hasFocus());
+    choose(true, ID_EDIT_COPY, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alice"));
+    CWendrelView* pView = m_pFrame->GetTranscriptView();
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    SelectInTranscript(QStringLiteral("Quick Tips"));
+    choose(true, ID_EDIT_COPY, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Quick Tips"));
 }
 
 TEST_F(KeysTest, TheTranscriptTakesKeyboardSelectionAndMovesButIsNeverEdited) {

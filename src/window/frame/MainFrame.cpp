@@ -133,10 +133,10 @@ bool CMainFrame::OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) {
 }
 
 bool CMainFrame::RouteCommand(unsigned nID, CCmdUI* pCmdUI) {
-    // The input box being typed in takes the edit commands before the transcript does, from a
+    // The input box being worked in takes the edit commands before the transcript does, from a
     // key, a menu item or a button alike.
-    if (DispatchBoxEditCommands(FocusedInputEdit(), nID, pCmdUI) ||
-        m_pView->OnCmdMsg(nID, pCmdUI) || OnCmdMsg(nID, pCmdUI))
+    if (DispatchBoxEditCommands(EditTargetEdit(), nID, pCmdUI) || m_pView->OnCmdMsg(nID, pCmdUI) ||
+        OnCmdMsg(nID, pCmdUI))
         return true;
     return m_pApp != nullptr && m_pApp->OnCmdMsg(nID, pCmdUI);
 }

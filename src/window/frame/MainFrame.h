@@ -146,6 +146,14 @@ private:
     void TrackInputBoxFocus();
     // The edit field of the input box with the keyboard focus, or nullptr.
     QLineEdit* FocusedInputEdit() const;
+    // What the edit commands act on: the edit field of the input box with the focus, or of the
+    // box of a floating bar that a click on this window took the focus from; nullptr for the
+    // transcript.
+    QLineEdit* EditTargetEdit() const;
+    // An input box or the transcript, or a part of either.
+    bool IsWorkArea(const QWidget* pWidget) const;
+    // Ends the floating bar's box being the edit target once the user clicks into a work area.
+    void NoteWorkAreaClick(QObject* pObject, QEvent* pEvent);
     // Delivers the focus the menu bar takes from an input box as a menu's, which leaves the
     // box's selection as it is; true when the event was replaced.
     bool KeepBoxSelection(QObject* pObject, QEvent* pEvent);
@@ -167,6 +175,9 @@ private:
     CRunningQueries m_runningQueries;
     // The input box that last had the keyboard focus, 0 before any had it.
     int m_nLastFocusBox = 0;
+    // The box of a floating bar that had the focus before this window took it, until the focus
+    // moves on within this window or the user clicks into a work area; 0 otherwise.
+    int m_nBoxLeftForWindow = 0;
     // Ended first when the window goes: its children change the focus while they are destroyed.
     QMetaObject::Connection m_focusTracking;
 

@@ -5,11 +5,13 @@
 #include "frame/MainFrame.h"
 
 #include "frame/InputBar.h"
+#include "view/WendrelView.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 
 int CMainFrame::InputBoxOf(const QWidget* pWidget) const {
     if (pWidget == nullptr || m_pInputBar == nullptr)
@@ -24,9 +26,18 @@ int CMainFrame::InputBoxOf(const QWidget* pWidget) const {
 
 void CMainFrame::TrackInputBoxFocus() {
     m_focusTracking =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* pNow) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNow) {
             if (const int nId = InputBoxOf(pNow))
                 m_nLastFocusBox = nId;
+            // A click on this window's menu or toolbar makes it the active window and takes the
+            // focus from a box of a floating bar, which is still the one being worked in. The menu
+            // bar's own coming and going keeps that.
+            if (pOld == menuBar() || pNow == menuBar())
+                return;
+            m_nBoxLeftForWindow = pOld != nullptr && pNow != nullptr && pNow->window() == this &&
+                                          pOld->window() != this
+                                      ? InputBoxOf(pOld)
+                                      : 0;
         });
 }
 
@@ -39,6 +50,24 @@ int CMainFrame::FocusInputBox(bool* pbFocused) {
 QLineEdit* CMainFrame::FocusedInputEdit() const {
     const int nId = InputBoxOf(QApplication::focusWidget());
     return nId != 0 ? m_pInputBar->Combo(nId)->lineEdit() : nullptr;
+}
+
+QLineEdit* CMainFrame::EditTargetEdit() const {
+    const int nId =
+        m_nBoxLeftForWindow != 0 ? m_nBoxLeftForWindow : InputBoxOf(QApplication::focusWidget());
+    return nId != 0 ? m_pInputBar->Combo(nId)->lineEdit() : nullptr;
+}
+
+bool CMainFrame::IsWorkArea(const QWidget* pWidget) const {
+    return pWidget != nullptr &&
+           (InputBoxOf(pWidget) != 0 || pWidget == m_pView || m_pView->isAncestorOf(pWidget));
+}
+
+void CMainFrame::NoteWorkAreaClick(QObject* pObject, QEvent* pEvent) {
+    // A click into the transcript or a box is working there, even where the focus does not move.
+    if (m_nBoxLeftForWindow != 0 && pEvent->type() == QEvent::MouseButtonPress &&
+        pObject->isWidgetType() && IsWorkArea(static_cast<QWidget*>(pObject)))
+        m_nBoxLeftForWindow = 0;
 }
 
 bool CMainFrame::KeepBoxSelection(QObject* pObject, QEvent* pEvent) {

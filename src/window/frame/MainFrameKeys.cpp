@@ -9,7 +9,6 @@
 #include "frame/AccelTable.h"
 #include "frame/InputBar.h"
 #include "ui/Help.h"
-#include "view/WendrelView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +18,7 @@
 #include <QToolBar>
 
 bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
+    NoteWorkAreaClick(pObject, pEvent);
     if (KeepBoxSelection(pObject, pEvent))
         return true;
     if ((pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::ShortcutOverride) &&
@@ -67,9 +67,7 @@ bool CMainFrame::IsWorkAreaKey(const QObject* pObject) const {
     // has the focus while it is entered with Alt or left open by a closed menu: an Esc there
     // leaves it.
     const QWidget* pFocus = QApplication::focusWidget();
-    if (pFocus == nullptr || pFocus != pObject)
-        return false;
-    return InputBoxOf(pFocus) != 0 || pFocus == m_pView || m_pView->isAncestorOf(pFocus);
+    return pFocus != nullptr && pFocus == pObject && IsWorkArea(pFocus);
 }
 
 bool CMainFrame::IsOwnKeyTarget(const QWidget* pWidget) const {
