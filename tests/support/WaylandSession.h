@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A private Wayland compositor for the tests that must run on the Wayland platform: weston with
-// its headless back end, on a socket in a runtime folder of its own. It is a child of the test
-// and ends with it.
+// its headless back end and kiosk shell, on a socket in a runtime folder of its own. It is a
+// child of the test and ends with it.
 
 #include <QProcess>
 #include <QString>

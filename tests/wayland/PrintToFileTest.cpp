@@ -5,6 +5,8 @@
 #include "WaylandFixture.h"
 #include "support/PrintToFileFixture.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 class WaylandPrintToFileTest : public PrintToFileFixture {
@@ -17,6 +19,7 @@ protected:
 };
 
 TEST_F(WaylandPrintToFileTest, TheProposedOutputFileIsWritable) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
     ExpectWritableProposal();
 }
 
