@@ -9,7 +9,6 @@
 #include "support/WaitFor.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -91,7 +90,8 @@ TEST_F(DnsLookupTest, ActiveInputTextIsTheBoxWithTheCaretPastItsStart) {
 
 TEST_F(DnsLookupTest, TheBoxInUseIsTheOneWithTheFocusOrThatHadItLast) {
     m_pFrame->show();
-    QApplication::setActiveWindow(m_pFrame.get());
+    m_pFrame->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return m_pFrame->isActiveWindow(); }));
     QWidget* pTranscript = m_pFrame->GetTranscriptView();
     struct Case {
         const char* pszWhat;

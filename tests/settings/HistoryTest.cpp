@@ -5,7 +5,6 @@
 #include "store/DefaultServers.h"
 #include "support/FrameFixture.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -303,7 +302,8 @@ TEST_F(HistoryTest, RemoveEntryLeavesTheBoxesTheUserIsNotWorkingIn) {
     CMainFrame* pFrame =
         Start("[Names]\nEntries=1\n0=alice\n[Hosts]\nEntries=2\n0=host.a\n1=host.b\n");
     pFrame->show();
-    QApplication::setActiveWindow(pFrame);
+    pFrame->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return pFrame->isActiveWindow(); }));
     // Query shows its first entry with the caret after it; the user works in Finger Server.
     Type(IDC_QUERY, QStringLiteral("alice"));
     Type(IDC_FINGER_SERVER, QStringLiteral("host.b"));
