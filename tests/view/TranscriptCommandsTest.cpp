@@ -27,6 +27,27 @@
 
 namespace {
 
+// Chooses in the font dialog as a user does: the family, then the style and the size, each
+// clicked in its list (an empty text leaves that list as the dialog set it). False when a list
+// or an entry is missing.
+bool PickInFontDialog(QDialog* pDialog, const QString& strFamily, const QString& strStyle = {},
+                      const QString& strSize = {}) {
+    const QList<QListView*> lists = pDialog->findChildren<QListView*>();
+    if (lists.size() < 3)
+        return false;
+    const QString astrTexts[] = {strFamily, strStyle, strSize};
+    for (int i = 0; i < 3; ++i) {
+        if (astrTexts[i].isEmpty())
+            continue;
+        auto* pModel = qobject_cast<QStringListModel*>(lists[i]->model());
+        const int nRow = pModel != nullptr ? pModel->stringList().indexOf(astrTexts[i]) : -1;
+        if (nRow < 0)
+            return false;
+        lists[i]->setCurrentIndex(pModel->index(nRow));
+    }
+    return true;
+}
+
 class TranscriptCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -216,28 +237,18 @@ TEST_F(TranscriptCommandsTest, AStylePickedInTheFontDialogComesBackAsPicked) {
         {
             // From a font of another family, upright and of normal weight.
             CDialogAnswer other([](QDialog* pDialog) {
-                qobject_cast<QFontDialog*>(pDialog)->setCurrentFont(QFont("DejaVu Serif", 11));
+                EXPECT_TRUE(PickInFontDialog(pDialog, QStringLiteral("DejaVu Serif"),
+                                             QStringLiteral("Book")));
                 return int(QDialog::Accepted);
             });
             Command(ID_CHOOSE_FONT);
             ASSERT_EQ(QFontInfo(m_view.font()).family(), QStringLiteral("DejaVu Serif"));
         }
         CDialogAnswer answer([&](QDialog* pDialog) {
-            // As a user clicks: the family in the first list, then perhaps a style.
-            const QList<QListView*> lists = pDialog->findChildren<QListView*>();
-            EXPECT_GE(lists.size(), 2);
-            if (lists.size() < 2)
-                return int(QDialog::Rejected);
-            auto pick = [](QListView* pList, const QString& strText) {
-                auto* pModel = qobject_cast<QStringListModel*>(pList->model());
-                const int nRow = pModel != nullptr ? pModel->stringList().indexOf(strText) : -1;
-                EXPECT_GE(nRow, 0) << strText.toStdString();
-                if (nRow >= 0)
-                    pList->setCurrentIndex(pModel->index(nRow));
-            };
-            pick(lists[0], strFamily);
-            if (c.pszPicked != nullptr)
-                pick(lists[1], QString::fromLatin1(c.pszPicked));
+            // The family, then perhaps a style.
+            EXPECT_TRUE(PickInFontDialog(pDialog, strFamily,
+                                         c.pszPicked != nullptr ? QString::fromLatin1(c.pszPicked)
+                                                                : QString()));
             return int(QDialog::Accepted);
         });
         Command(ID_CHOOSE_FONT);
@@ -254,11 +265,10 @@ TEST_F(TranscriptCommandsTest, AStylePickedInTheFontDialogComesBackAsPicked) {
 TEST_F(TranscriptCommandsTest, FontDialogStartsOnTheCurrentFontAndChangesOnlyOnOk) {
     const QFont before = m_view.font();
     EXPECT_EQ(FaceName(m_view.m_lfFont), "Courier New");
-    QFont chosen("DejaVu Serif");
-    chosen.setPointSize(15);
-    chosen.setBold(true);
-    chosen.setItalic(true);
-    chosen.setStrikeOut(true);
+    // scripts/dev installs fonts-dejavu-extra, which holds this style.
+    ASSERT_TRUE(QFontDatabase::styles(QStringLiteral("DejaVu Serif"))
+                    .contains(QStringLiteral("Bold Italic")))
+        << "DejaVu Serif Bold Italic is not installed";
     for (bool bOk : {false, true}) {
         SCOPED_TRACE(bOk ? "OK" : "Cancel");
         CDialogAnswer answer([&](QDialog* pDialog) {
@@ -280,7 +290,8 @@ TEST_F(TranscriptCommandsTest, FontDialogStartsOnTheCurrentFontAndChangesOnlyOnO
                 }
             }
             pDlg->hide();
-            pDlg->setCurrentFont(chosen);
+            EXPECT_TRUE(PickInFontDialog(pDlg, QStringLiteral("DejaVu Serif"),
+                                         QStringLiteral("Bold Italic"), QStringLiteral("16")));
             return int(bOk ? QDialog::Accepted : QDialog::Rejected);
         });
         Command(ID_CHOOSE_FONT);
@@ -290,15 +301,16 @@ TEST_F(TranscriptCommandsTest, FontDialogStartsOnTheCurrentFontAndChangesOnlyOnO
             EXPECT_EQ(m_view.m_lfFont.lfHeight, 14);
         }
     }
-    EXPECT_EQ(QFontInfo(m_view.font()).family(), QFontInfo(chosen).family());
+    EXPECT_EQ(QFontInfo(m_view.font()).family(), QStringLiteral("DejaVu Serif"));
     EXPECT_TRUE(m_view.font().bold());
     EXPECT_TRUE(m_view.font().italic());
-    const int nPixels = (15 * m_view.logicalDpiY() + 36) / 72;
+    const int nPixels = (16 * m_view.logicalDpiY() + 36) / 72;
     EXPECT_EQ(m_view.font().pixelSize(), nPixels);
     EXPECT_EQ(m_view.m_lfFont.lfHeight, -nPixels);
     EXPECT_EQ(m_view.m_lfFont.lfWeight, 700);
     EXPECT_EQ(m_view.m_lfFont.lfItalic, 1);
-    EXPECT_EQ(m_view.m_lfFont.lfStrikeOut, 1);
+    // Effects are not offered: they stay as they were.
+    EXPECT_EQ(m_view.m_lfFont.lfStrikeOut, 0);
     EXPECT_EQ(FaceName(m_view.m_lfFont), "DejaVu Serif");
 
     // The profile changes only when the font settings are saved, and then by the six keys.
