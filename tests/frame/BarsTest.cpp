@@ -276,6 +276,25 @@ TEST_F(BarsTest, DockBarNextToPutsTheBarDirectlyAfterTheLeftBarInItsRow) {
     }
 }
 
+TEST_F(BarsTest, AfterABarIsDroppedFloatingTheWindowStillLaysItselfOut) {
+    ShowFrame();
+    DragOut(m_pFrame->StopBar());
+    ASSERT_TRUE(m_pFrame->StopBar()->isFloating());
+    // A wider window: the input bar's row and the transcript follow its width.
+    m_pFrame->resize(m_pFrame->width() + 80, m_pFrame->height() + 40);
+    QWidget* pTranscript = m_pFrame->GetTranscriptView();
+    EXPECT_TRUE(WaitFor([&] {
+        return m_pFrame->QueryInputBar()->width() == m_pFrame->width() &&
+               pTranscript->width() == m_pFrame->width();
+    })) << "input bar "
+        << m_pFrame->QueryInputBar()->width() << ", transcript " << pTranscript->width()
+        << ", window " << m_pFrame->width();
+    // And the status bar hidden from the menu gives its room back.
+    const int nHeight = pTranscript->height();
+    m_pFrame->OnCommand(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(WaitFor([&] { return pTranscript->height() > nHeight; }));
+}
+
 TEST_F(BarsTest, RestoreToolbarsShowsAndRedocksTheBarsAndLeavesTheStatusBar) {
     ShowFrame();
     DragOut(m_pFrame->ToolBar());

@@ -41,6 +41,7 @@ void CControlBar::FrameFloatingWindow() {
     // Floating, the bar is as large as its contents, not as its row was, and wide enough for
     // its caption beside the icon and the buttons of its title bar.
     resize(std::max(sizeHint().width(), CaptionWidth(this, 4)), sizeHint().height());
+    m_bFramedInRelease = m_bInRelease;
 }
 
 bool CControlBar::event(QEvent* pEvent) {
@@ -53,5 +54,16 @@ bool CControlBar::event(QEvent* pEvent) {
     // The show event comes before the window is mapped.
     if (pEvent->type() == QEvent::Show)
         FrameFloatingWindow();
-    return QToolBar::event(pEvent);
+    if (pEvent->type() != QEvent::MouseButtonRelease)
+        return QToolBar::event(pEvent);
+    // The toolbar ends its drag on the release and shows itself floating, framed above.
+    m_bInRelease = true;
+    m_bFramedInRelease = false;
+    const bool bHandled = QToolBar::event(pEvent);
+    m_bInRelease = false;
+    if (m_bFramedInRelease) {
+        m_bFramedInRelease = false;
+        emit DroppedFloating();
+    }
+    return bHandled;
 }

@@ -15,6 +15,10 @@ public:
     // True when the bar floats in a window that the window system frames with its caption.
     bool HasCaption() const;
 
+signals:
+    // A drag of the bar ended with it floating in its own window.
+    void DroppedFloating();
+
 protected:
     bool event(QEvent* pEvent) override;
 
@@ -23,4 +27,8 @@ private:
     void FrameFloatingWindow();
 
     unsigned m_nID;
+    // While a mouse release is handled, and whether the bar got its frame in it: the end of a
+    // drag that left the bar floating.
+    bool m_bInRelease = false;
+    bool m_bFramedInRelease = false;
 };

@@ -138,6 +138,8 @@ private:
     // Docks the bar on that side in a new row after the others.
     void DockControlBar(QToolBar* pBar, Qt::ToolBarArea eArea);
     void ShowControlBar(QWidget* pBar, bool bShow);
+    // Makes the window lay its bars out again after a bar was dropped floating (see there).
+    void SettleBarLayout();
     // A key event for this window or one of its floating bars, not for a dialog of its own.
     bool IsOwnKeyTarget(const QWidget* pWidget) const;
     bool TranslateAccelerator(QObject* pObject, QEvent* pEvent);

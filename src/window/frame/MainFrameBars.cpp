@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,10 @@ int CMainFrame::OnCreate() {
     m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     m_wndStopBar->setAllowedAreas(Qt::AllToolBarAreas);
     m_wndInputBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    for (CControlBar* pBar : {static_cast<CControlBar*>(m_wndToolBar),
+                              static_cast<CControlBar*>(m_wndStopBar), m_wndInputBar})
+        connect(pBar, &CControlBar::DroppedFloating, this, &CMainFrame::SettleBarLayout,
+                Qt::QueuedConnection);
 
     // The default layout first: a stored layout that leaves out a bar leaves it there.
     DockDefaultLayout();
@@ -207,6 +213,7 @@ void CMainFrame::DockBarNextTo(QToolBar* pBar, QToolBar* pLeftBar) {
     // Where the docked bars stand now tells the rows apart: the bars of one row share their
     // position across it.
     const CShownState shown(pBar);
+    SettleBarLayout();
     layout()->activate();
     const Qt::ToolBarArea eArea =
         pLeftBar->isFloating() ? Qt::NoToolBarArea : toolBarArea(pLeftBar);
@@ -257,6 +264,34 @@ void CMainFrame::DockBarNextTo(QToolBar* pBar, QToolBar* pLeftBar) {
 
 void CMainFrame::ShowControlBar(QWidget* pBar, bool bShow) {
     pBar->setVisible(bShow);
+}
+
+void CMainFrame::SettleBarLayout() {
+    // Qt 6.11 keeps the state its layout saves when a bar is dragged out, after a drop that
+    // leaves the bar floating, and lays nothing out again while it holds it: bars docked from
+    // here stay where they were drawn, and a resized window leaves its bars and its transcript
+    // as they were. A layout in that state takes no new geometry; restoring the state just saved
+    // drops the one it holds.
+    layout()->invalidate();
+    layout()->setGeometry(rect());
+    if (layout()->geometry() == rect())
+        return;
+    const QByteArray baState = saveState();
+    // Restoring a floating bar would hide and show its window, and a window manager still
+    // mapping a bar just dropped can leave it unmapped: under another name the restore passes
+    // it by, and it keeps its window and its side.
+    std::vector<std::pair<QToolBar*, QString>> floating;
+    for (QToolBar* pBar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (pBar->isFloating()) {
+            floating.emplace_back(pBar, pBar->objectName());
+            pBar->setObjectName(QString());
+        }
+    }
+    restoreState(baState);
+    for (const auto& [pBar, strName] : floating)
+        pBar->setObjectName(strName);
+    // The state restored keeps the size the window had when the bar was dragged out.
+    layout()->setGeometry(rect());
 }
 
 void CMainFrame::OnRestoreToolbars() {
