@@ -179,8 +179,12 @@ TEST_F(KeysTest, EditMenuChosenByKeyOrMouseActsOnTheBoxThatHadTheFocus) {
         if (bMouse) {
             QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pEditMenu).center());
             ASSERT_TRUE(WaitFor([pEdit] { return QApplication::activePopupWidget() == pEdit; }));
-            QAction* pItem = m_pFrame->Action(nID);
-            QTest::mouseClick(pEdit, Qt::LeftButton, {}, pEdit->actionGeometry(pItem).center());
+            // The pointer travels over the menu to the item, as a hand does: a menu opened with
+            // the mouse takes no click from a pointer that has not moved since (Qt 6.8).
+            const QPoint ptItem = pEdit->actionGeometry(m_pFrame->Action(nID)).center();
+            for (int i = 8; i >= 0; --i)
+                QTest::mouseMove(pEdit, ptItem + QPoint(i, 0));
+            QTest::mouseClick(pEdit, Qt::LeftButton, {}, ptItem);
         } else {
             WindowKey(Qt::Key_E, Qt::AltModifier);
             ASSERT_EQ(QApplication::activePopupWidget(), pEdit);
