@@ -134,7 +134,8 @@ SStreamRun StreamReply(CMainFrame* pFrame, const CReplyServer& server, bool bSho
     paints.Start();
     {
         CLoopWatch loop;
-        WaitUntil([&] { return !pFrame->IsSocketBusy() && !pView->IsCatchUpPending(); }, 300);
+        WaitUntil([&] { return !pFrame->Engine().IsSocketBusy() && !pView->IsCatchUpPending(); },
+                  300);
         pView->viewport()->repaint();
         run.dToLastLine = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         run.dWorstGapMs = loop.m_dWorst;
@@ -164,7 +165,7 @@ SCancelRun CancelReply(CMainFrame* pFrame, const CReplyServer& server, double dD
             pFrame,
             [&] {
                 pFrame->OnCommand(ID_CANCEL_ACTION);
-                run.bStopped = !pFrame->IsSocketBusy();
+                run.bStopped = !pFrame->Engine().IsSocketBusy();
                 paints.m_bWaitForAll = true;
                 bHandled = true;
             },
@@ -176,7 +177,7 @@ SCancelRun CancelReply(CMainFrame* pFrame, const CReplyServer& server, double dD
     run.bCancelLine =
         pFrame->TranscriptText().endsWith(QueryTypeOf(EQueryKind::Finger).pszCancelLine);
     // A reply that ended before the press leaves nothing to cancel.
-    WaitUntil([&] { return !pFrame->IsSocketBusy() && !pView->IsCatchUpPending(); }, 60);
+    WaitUntil([&] { return !pFrame->Engine().IsSocketBusy() && !pView->IsCatchUpPending(); }, 60);
     return run;
 }
 
@@ -200,7 +201,7 @@ SConnectRun ConnectLate(CMainFrame* pFrame, const CReplyServer& server, double d
     StartQuery(pFrame, server);
     run.bConnected = WaitUntil(
         [&] {
-            return !pFrame->IsSocketBusy() &&
+            return !pFrame->Engine().IsSocketBusy() &&
                    pFrame->TranscriptText().endsWith(server.Reply().right(20));
         },
         10 + dLateMs / 1000.0);

@@ -179,7 +179,7 @@ TEST_F(DialogsTest, QueriesRunOnWhileADialogIsOpen) {
         Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
         m_pFrame->OnClearWindow();
         m_pFrame->OnCommand(ID_FINGER);
-        ASSERT_TRUE(m_pFrame->IsSocketBusy());
+        ASSERT_TRUE(m_pFrame->Engine().IsSocketBusy());
 
         // The real modal dialog: while it is open the query ends, then the dialog is closed.
         bool bEndedWhileOpen = false;
@@ -190,7 +190,7 @@ TEST_F(DialogsTest, QueriesRunOnWhileADialogIsOpen) {
             QWidget* pModal = QApplication::activeModalWidget();
             if (pModal == nullptr)
                 return;
-            if (!m_pFrame->IsSocketBusy())
+            if (!m_pFrame->Engine().IsSocketBusy())
                 bEndedWhileOpen = true;
             if (bEndedWhileOpen || deadline.hasExpired())
                 static_cast<QDialog*>(pModal)->accept();

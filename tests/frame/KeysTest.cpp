@@ -234,7 +234,7 @@ TEST_F(KeysTest, TheTranscriptTakesKeyboardSelectionAndMovesButIsNeverEdited) {
     CWendrelView* pView = m_pFrame->GetTranscriptView();
     for (int i = 0; i < 100; ++i)
         m_pFrame->TranscriptText() += QByteArray("line ") + QByteArray::number(i) + "\r\n";
-    m_pFrame->RefreshTranscript();
+    m_pFrame->Engine().RefreshTranscript();
     pView->CatchUp();
     Focus(pView);
     Press(Qt::Key_Home, Qt::ControlModifier);
@@ -314,7 +314,7 @@ TEST_F(KeysTest, EnterInABoxRunsItsQueryAndEscCancelsIt) {
 
         Focus(m_pFrame->GetTranscriptView());
         Press(Qt::Key_Escape);
-        EXPECT_FALSE(m_pFrame->IsAnyQueryBusy());
+        EXPECT_FALSE(m_pFrame->Engine().IsAnyQueryBusy());
         EXPECT_TRUE(m_pFrame->TranscriptText().endsWith(QByteArray(c.pszCancelLine) + "\r\n\r\n"));
     }
     // Enter and Esc are not taken from elsewhere in the window.
@@ -370,7 +370,7 @@ TEST_F(KeysTest, EscLeavingTheMenuBarIsTheMenuBarsAndCancelsNothing) {
 TEST_F(KeysTest, CtrlFFindsAndF3RepeatsTheLastSearchEitherWayWithoutTheDialog) {
     CWendrelView* pView = m_pFrame->GetTranscriptView();
     m_pFrame->TranscriptText() += "one Two\r\ntwo three\r\nTWO\r\n";
-    m_pFrame->RefreshTranscript();
+    m_pFrame->Engine().RefreshTranscript();
     pView->CatchUp();
     const auto selectionStart = [pView] { return pView->textCursor().selectionStart(); };
     const int nFirst = static_cast<int>(pView->toPlainText().indexOf("Two"));

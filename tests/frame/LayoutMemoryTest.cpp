@@ -141,7 +141,7 @@ TEST_F(LayoutMemoryTest, ClosingSavesEverythingAndAsksNothing) {
         ShowFrame();
         Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
         m_pFrame->OnCommand(ID_FINGER);
-        ASSERT_TRUE(WaitFor([this] { return !m_pFrame->IsSocketBusy(); }));
+        ASSERT_TRUE(WaitFor([this] { return !m_pFrame->Engine().IsSocketBusy(); }));
         m_pFrame->m_bClearScreen = TRUE;
         m_pFrame->OnCommand(ID_TOGGLE_CANCEL_BUTTON);
 

@@ -25,7 +25,7 @@ protected:
         wstest::MapService("finger", server.Port());
         Combo(IDC_FINGER_SERVER)->setEditText(QStringLiteral("127.0.0.1"));
         m_pFrame->OnCommand(ID_FINGER);
-        ASSERT_TRUE(m_pFrame->IsAnyQueryBusy());
+        ASSERT_TRUE(m_pFrame->Engine().IsAnyQueryBusy());
     }
     static CLoopbackServer::Script Hanging() {
         CLoopbackServer::Script script;
@@ -59,7 +59,7 @@ TEST_F(StopAnimationTest, EachTickShowsTheNextImageWhileAQueryRunsAndWraps) {
     EXPECT_EQ(StopImage(), 2);
 
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
-    ASSERT_FALSE(m_pFrame->IsAnyQueryBusy());
+    ASSERT_FALSE(m_pFrame->Engine().IsAnyQueryBusy());
     m_pFrame->OnTimer(m_pFrame->m_nAnimTimer);
     EXPECT_EQ(StopImage(), 0);
     m_pFrame->OnTimer(m_pFrame->m_nAnimTimer);

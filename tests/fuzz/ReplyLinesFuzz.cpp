@@ -35,7 +35,7 @@ public:
     void AppendTranscript(const QByteArray& data) override { m_strTranscript.append(data); }
     void RefreshTranscript() override {}
     void WriteRequestHeader(const QueryType&, const QByteArray&) override {}
-    void Message(const QByteArray&, unsigned) override {}
+    void ReportError(EQueryError, const QByteArray&) override {}
     void QueryBegun(const QueryType&) override {}
     void QueryEnded(const QueryType&, bool) override { m_bEnded = true; }
     bool IsBusy(const QueryType& type) const override { return &type == &m_type && !m_bEnded; }

@@ -16,7 +16,7 @@ namespace {
 class ConnectingTest : public FrameTest {
 protected:
     bool WaitIdle() {
-        return WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
+        return WaitFor([this] { return !m_pFrame->Engine().IsSocketBusy(); });
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(ConnectingTest, WhileTheResolverIsSlowTheWindowRunsAndCancelStopsTheReque
     EXPECT_FALSE(Enabled(ID_FINGER));
 
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
-    EXPECT_FALSE(m_pFrame->IsSocketBusy());
+    EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Whois query cancelled.\r\n\r\n"))
         << Output().toStdString();
     const QByteArray after = Output();

@@ -274,7 +274,7 @@ TEST_F(DnsLookupTest, FailuresWriteTheFailureLine) {
     Type(IDC_FINGER_SERVER, QStringLiteral("127.0.0.1"));
     m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Finger));
     EXPECT_TRUE(Output().contains("DNS lookup failure.\r\n\r\n<*>  Attempting FINGER to "));
-    WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
+    WaitFor([this] { return !m_pFrame->Engine().IsSocketBusy(); });
 }
 
 TEST_F(DnsLookupTest, HostTextChecksOfDnsLookupAndPing) {
@@ -383,7 +383,7 @@ TEST_F(DnsLookupTest, ALookupRunsBesideAFingerRequestAndCancelTakesThemInTurn) {
         m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Finger)));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
-        ASSERT_TRUE(WaitFor([this] { return !m_pFrame->IsSocketBusy(); }));
+        ASSERT_TRUE(WaitFor([this] { return !m_pFrame->Engine().IsSocketBusy(); }));
         EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
         wstest::HoldLookups(false);
         ASSERT_TRUE(WaitIdle());

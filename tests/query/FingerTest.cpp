@@ -19,7 +19,7 @@ protected:
         wstest::MapService("finger", m_pServer->Port());
     }
     bool WaitIdle() {
-        return WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
+        return WaitFor([this] { return !m_pFrame->Engine().IsSocketBusy(); });
     }
     std::unique_ptr<CLoopbackServer> m_pServer;
 };
@@ -114,7 +114,7 @@ TEST_F(FingerTest, AReplyFasterThanThePaneWaitsInTheSocketAndArrivesWhole) {
         [&] {
             if (shownLines.empty() || shownLines.back() != pView->LineCount())
                 shownLines.push_back(pView->LineCount());
-            return !m_pFrame->IsSocketBusy() && !pView->IsCatchUpPending();
+            return !m_pFrame->Engine().IsSocketBusy() && !pView->IsCatchUpPending();
         },
         60000));
 
@@ -253,7 +253,7 @@ TEST_F(FingerTest, InputChecksRefuseBeforeAnythingStarts) {
             EXPECT_TRUE(m_pFrame->TranscriptText().contains("<*>  Attempting FINGER to "));
             ASSERT_TRUE(WaitIdle());
         }
-        EXPECT_FALSE(m_pFrame->IsSocketBusy());
+        EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(InjectionTest, TextsWithALineBreakAreRefusedBeforeAnythingIsSent) {
         EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(c.pszMessage));
         EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
         EXPECT_TRUE(Output().isEmpty()) << Output().toStdString();
-        EXPECT_FALSE(m_pFrame->IsSocketBusy());
+        EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
     }
     QApplication::processEvents();
     EXPECT_EQ(server.Connections(), 0);
@@ -107,7 +107,7 @@ TEST_F(InjectionTest, APasteKeepsItsFirstLineOnly) {
     QApplication::clipboard()->setText("foo\r\nINJECTED");
     pEdit->paste();
     m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
-    ASSERT_TRUE(WaitFor([&] { return !m_pFrame->IsSocketBusy(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_pFrame->Engine().IsSocketBusy(); }));
     EXPECT_TRUE(m_recorder.m_boxes.empty());
     EXPECT_EQ(server.Received(), QByteArray("foo\r\n"));
 }

@@ -15,7 +15,7 @@ namespace {
 class InternationalNamesTest : public FrameTest {
 protected:
     bool WaitIdle() {
-        return WaitFor([this] { return !m_pFrame->IsAnyQueryBusy(); });
+        return WaitFor([this] { return !m_pFrame->Engine().IsAnyQueryBusy(); });
     }
     QString Text() const { return QString::fromUtf8(Output()); }
 };

@@ -115,15 +115,15 @@ TEST_F(MisbehavingServerTest, WhatArrivesIsShownAndWhatDoesNotEndCanBeCancelled)
             // What was sent arrives, and the request still runs.
             ASSERT_TRUE(WaitFor([&] { return Reply() == c.reply; }, 5000)) << Reply().toStdString();
             QApplication::processEvents();
-            EXPECT_TRUE(m_pFrame->IsSocketBusy());
+            EXPECT_TRUE(m_pFrame->Engine().IsSocketBusy());
             m_pFrame->OnCancelAction();
             EXPECT_TRUE(Reply().endsWith(QueryTypeOf(c.eKind).pszCancelLine));
             EXPECT_TRUE(Reply().startsWith(c.reply));
         } else {
-            ASSERT_TRUE(WaitFor([&] { return !m_pFrame->IsSocketBusy(); }, 5000));
+            ASSERT_TRUE(WaitFor([&] { return !m_pFrame->Engine().IsSocketBusy(); }, 5000));
             EXPECT_EQ(Reply(), c.reply);
         }
-        EXPECT_FALSE(m_pFrame->IsSocketBusy());
+        EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
         if (c.pszMessage != nullptr) {
             ASSERT_EQ(m_recorder.m_boxes.size(), 1u);
             EXPECT_TRUE(m_recorder.m_boxes[0].strText.contains(QLatin1String(c.pszMessage)))
@@ -145,7 +145,7 @@ TEST_F(MisbehavingServerTest, AnEndlessReplyStopsAtTheTranscriptLimit) {
     m_pFrame->OnClearWindow();
     const long nBeforeKb = ResidentKb();
     Run(EQueryKind::Whois, server.Port());
-    ASSERT_TRUE(WaitFor([&] { return !m_pFrame->IsSocketBusy(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !m_pFrame->Engine().IsSocketBusy(); }, 20000));
     EXPECT_TRUE(WaitFor([&] { return server.ClientClosed(); }, 5000));
 
     const QByteArray out = Output();

@@ -15,7 +15,7 @@ namespace {
 class WhoisPhTest : public FrameTest {
 protected:
     bool WaitIdle() {
-        return WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
+        return WaitFor([this] { return !m_pFrame->Engine().IsSocketBusy(); });
     }
     // The transcript is the header, with the time stamp, and then exactly the reply.
     void ExpectTranscript(const QString& strHeader, const QByteArray& reply) {
@@ -31,7 +31,7 @@ protected:
         EXPECT_EQ(m_recorder.m_boxes[0].strText, QString::fromLatin1(pszMessage));
         EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONINFORMATION);
         EXPECT_TRUE(Output().isEmpty()) << Output().toStdString();
-        EXPECT_FALSE(m_pFrame->IsSocketBusy());
+        EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
     }
     static std::vector<CPhServer::Entry> Directory() {
         return {{"Smith, Alice", "alice@example.edu", "555-0100"},
@@ -87,7 +87,7 @@ TEST_F(WhoisPhTest, WhileWhoisRunsTheOtherRequestsWaitAndCancelEndsIt) {
 
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Whois query cancelled.\r\n\r\n"));
-    EXPECT_FALSE(m_pFrame->IsSocketBusy());
+    EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
     EXPECT_TRUE(Enabled(ID_PH));
     EXPECT_TRUE(WaitFor([&] { return server.ClientClosed(); }));
     EXPECT_TRUE(m_recorder.m_boxes.empty());
@@ -248,7 +248,7 @@ TEST_F(WhoisPhTest, ConnectionFailuresAreReported) {
         EXPECT_EQ(m_recorder.m_boxes[0].nType, MB_ICONEXCLAMATION);
         EXPECT_TRUE(Output().startsWith(
             "\r\n\r\n<*>  Attempting Ph Query (query name=smith) on server no-ph.test, "));
-        EXPECT_FALSE(m_pFrame->IsSocketBusy());
+        EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
     }
     {
         SCOPED_TRACE("Whois server that refuses the connection");

@@ -117,7 +117,7 @@ protected:
         m_pFrame->OnQuery(QueryTypeOf(EQueryKind::Whois));
     }
     bool WaitIdle() {
-        return WaitFor([this] { return !m_pFrame->IsSocketBusy(); });
+        return WaitFor([this] { return !m_pFrame->Engine().IsSocketBusy(); });
     }
     QList<QByteArray> Headers() const {
         QList<QByteArray> headers;
@@ -226,7 +226,7 @@ TEST_F(WhoisChainTest, CancelStopsTheChainAndAFailedHopEndsIt) {
     Ask("127.0.0.2");
     ASSERT_TRUE(WaitFor([&] { return silent.Connections() == 1; }));
     m_pFrame->OnCommand(ID_CANCEL_ACTION);
-    EXPECT_FALSE(m_pFrame->IsSocketBusy());
+    EXPECT_FALSE(m_pFrame->Engine().IsSocketBusy());
     EXPECT_TRUE(Output().endsWith("\r\n\r\n<*>  Whois query cancelled.\r\n\r\n"));
     EXPECT_EQ(Headers().size(), 2);
     EXPECT_EQ(after.Connections(), 0);

@@ -19,7 +19,7 @@ public:
     void AppendTranscript(const QByteArray& data) override { m_transcript.append(data); }
     void RefreshTranscript() override { ++m_nShown; }
     void WriteRequestHeader(const QueryType&, const QByteArray&) override {}
-    void Message(const QByteArray& text, unsigned) override {
+    void ReportError(EQueryError, const QByteArray& text) override {
         m_astrMessages.push_back(QString::fromUtf8(text));
     }
     void QueryBegun(const QueryType& type) override { m_abBusy[QueryTypeIndex(type)] = true; }

@@ -2,7 +2,6 @@
 #include "cli/QueryConsole.h"
 
 #include "cli/ArgumentText.h"
-#include "platform/MessageBox.h"
 #include "store/Profile.h"
 #include "store/ProfileKeys.h"
 
@@ -16,53 +15,52 @@ CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::F
                              bool bEscape, bool bUtf8Terminal)
     : m_options(options), m_pOut(pOut), m_pErr(pErr),
       m_filter(options.bRaw, bEscape, bUtf8Terminal),
-      m_icmpLocation(CIcmpLibraryLocation::Default()) {
-    for (int nId : INPUT_BOX_IDS)
-        m_boxes[nId];
+      m_icmpLocation(CIcmpLibraryLocation::Default()), m_engine(*this) {
     for (const QueryType& type : QUERY_TYPES) {
         if (type.pDefaultServer != nullptr)
-            SetDefaultServer(type, QString::fromLatin1(type.pDefaultServer->pszDefault));
+            m_engine.SetDefaultServer(type, QString::fromLatin1(type.pDefaultServer->pszDefault));
     }
-    SetMessageBoxSeam(
-        [this](const QString& strText, unsigned nType) { return OnMessageBox(strText, nType); });
 }
 
-CQueryConsole::~CQueryConsole() {
-    SetMessageBoxSeam({});
-}
+CQueryConsole::~CQueryConsole() = default;
 
 void CQueryConsole::LoadDefaults(const CProfile& profile) {
     using namespace profile_keys;
     // The window shows the first stored Finger server in its box at start.
     const QString strHosts = QString::fromLatin1(HistoryListOf(IDC_FINGER_SERVER).pszSection);
     if (profile.GetProfileInt(strHosts, QString::fromLatin1(HISTORY_ENTRIES), 0) > 0)
-        m_boxes[IDC_FINGER_SERVER].SetText(
-            profile.GetProfileString(strHosts, QStringLiteral("0"), QString()));
+        m_strFingerServer = profile.GetProfileString(strHosts, QStringLiteral("0"), QString());
     for (const QueryType& type : QUERY_TYPES) {
         if (type.pDefaultServer != nullptr)
-            SetDefaultServer(type, GetProfileString(profile, *type.pDefaultServer));
+            m_engine.SetDefaultServer(type, GetProfileString(profile, *type.pDefaultServer));
     }
     m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
-    m_bFollowWhoisReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS);
+    m_bFollowReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS) != 0;
 }
 
-int CQueryConsole::OnMessageBox(const QString& strText, unsigned nType) {
-    std::fprintf(m_pErr, "wendrel-query: %s\n", strText.trimmed().toLocal8Bit().constData());
-    std::fflush(m_pErr);
+void CQueryConsole::OnQueryError(const QueryError& error) {
+    // An answer that did not come says so in the transcript.
+    if (error.eKind != EQueryError::NoAnswer) {
+        std::fprintf(m_pErr, "wendrel-query: %s\n",
+                     error.strText.trimmed().toLocal8Bit().constData());
+        std::fflush(m_pErr);
+    }
     // A refused input is a usage matter; anything else means the query failed.
-    const int nCode = (nType & 0xF0) == MB_ICONINFORMATION ? CLI_REFUSED : CLI_FAILED;
-    if (m_nExitCode == CLI_DONE || nCode == CLI_FAILED)
-        m_nExitCode = nCode;
-    return IDOK;
+    if (error.eKind == EQueryError::Refused) {
+        if (m_nExitCode == CLI_DONE)
+            m_nExitCode = CLI_REFUSED;
+    } else if (error.eKind != EQueryError::NoAnswer || m_nExitCode == CLI_DONE) {
+        m_nExitCode = CLI_FAILED;
+    }
 }
 
-void CQueryConsole::ShowTranscript(bool) {
+void CQueryConsole::ShowTranscript() {
     // Standard output is the view: what is written there needs no keeping.
-    if (!m_strTranscript.isEmpty()) {
-        m_filter.FilterInto(m_strTranscript.constData(), m_strTranscript.size(), &m_out);
-        WriteOut(m_out);
+    if (!m_baTranscript.isEmpty()) {
+        m_filter.FilterInto(m_baTranscript.constData(), m_baTranscript.size(), &m_baOut);
+        WriteOut(m_baOut);
         // Emptied, not freed: the next block fills the same buffer.
-        m_strTranscript.resize(0);
+        m_baTranscript.resize(0);
     }
 }
 
@@ -86,56 +84,59 @@ void CQueryConsole::WriteOut(const QByteArray& out) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (IsAnyQueryBusy())
-                OnCancelAction();
+            if (m_engine.IsAnyQueryBusy())
+                m_engine.Cancel();
         },
         Qt::QueuedConnection);
 }
 
-void CQueryConsole::StartQuery() {
-    const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData());
-    if (pType == nullptr)
-        pType = &QueryTypeOf(EQueryKind::Finger);
-    // DNS Lookup and Ping take the text of the box in use: the Query box, as it comes first.
-    m_boxes[IDC_QUERY].SetText(m_options.strQuery);
-    if (m_options.bServerGiven && pType->nServerBox != 0)
-        m_boxes[pType->nServerBox].SetText(m_options.strServer);
-    if (m_options.bNoFollow)
-        m_bFollowWhoisReferrals = FALSE;
-    OnQuery(*pType);
-}
-
-QByteArray CQueryConsole::TextBytes(const QString& strText) const {
-    return ArgumentTextBytes(strText);
-}
-
-void CQueryConsole::OnQueryFailed() {
-    if (m_nExitCode == CLI_DONE)
-        m_nExitCode = CLI_FAILED;
+QueryRequest CQueryConsole::Request(const QueryType& type) const {
+    // Arguments are sent as the bytes given; a host or server name never has white space around
+    // it.
+    QueryRequest request;
+    request.baQuery = ArgumentTextBytes(m_options.strQuery);
+    if (type.nServerBox == 0) {
+        // DNS Lookup and Ping take the query as their host.
+        request.baServer = ArgumentTextBytes(m_options.strQuery.trimmed());
+    } else {
+        QString strServer = m_options.bServerGiven                 ? m_options.strServer
+                            : type.nServerBox == IDC_FINGER_SERVER ? m_strFingerServer
+                                                                   : QString();
+        strServer = strServer.trimmed();
+        if (strServer.isEmpty() && type.pDefaultServer != nullptr)
+            strServer = m_engine.DefaultServer(type);
+        request.baServer = ArgumentTextBytes(strServer);
+    }
+    request.nPhType = m_options.nPhType;
+    request.bFollowReferrals = m_bFollowReferrals && !m_options.bNoFollow;
+    return request;
 }
 
 void CQueryConsole::OnQueryStateChanged() {
-    if (m_bRunning && !IsAnyQueryBusy())
+    if (m_bRunning && !m_engine.IsAnyQueryBusy())
         QCoreApplication::exit(0);
 }
 
 bool CQueryConsole::event(QEvent* pEvent) {
     if (const CMsgEvent* pMsg = AsMsgEvent(pEvent)) {
-        HandleQueryMessage(*pMsg);
+        m_engine.HandleQueryMessage(*pMsg);
         return true;
     }
     return QObject::event(pEvent);
 }
 
 int CQueryConsole::Run() {
-    StartQuery();
-    if (IsAnyQueryBusy()) {
+    const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData());
+    if (pType == nullptr)
+        pType = &QUERY_TYPES[0];
+    m_engine.Start(*pType, Request(*pType));
+    if (m_engine.IsAnyQueryBusy()) {
         bool bTimedOut = false;
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, [this, &bTimedOut] {
             bTimedOut = true;
-            OnCancelAction();
+            m_engine.Cancel();
         });
         timer.start(m_options.nTimeoutSeconds * 1000);
         m_bRunning = true;

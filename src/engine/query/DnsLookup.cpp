@@ -5,7 +5,6 @@
 
 #include "net/IdnName.h"
 #include "net/WsHostLookup.h"
-#include "platform/MessageBox.h"
 #include "query/QueryHandler.h"
 #include "query/QueryTypes.h"
 
@@ -111,7 +110,7 @@ public:
         if (nError != 0) {
             const QByteArray text = QByteArray("Cancel DNS lookup failure: WinSock error ") +
                                     QByteArray::number(nError);
-            m_context.Message(text, MB_ICONEXCLAMATION);
+            m_context.ReportError(EQueryError::CancelFailed, text);
         }
     }
 

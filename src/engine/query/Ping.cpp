@@ -2,7 +2,6 @@
 // The Ping command: one ICMP echo to the host of the box the user is working in. It runs to its
 // end inside the command, blocking the window for the resolution and up to the echo's time-out.
 
-#include "platform/MessageBox.h"
 #include "query/PingHost.h"
 #include "query/QueryHandler.h"
 
@@ -51,15 +50,17 @@ public:
             line = host + " - Unable to resolve host.";
             break;
         case PING_NO_ICMP_DLL:
-            m_context.Message("Unable to locate ICMP.DLL - make sure it is in your path", MB_OK);
+            m_context.ReportError(EQueryError::LocalFailure,
+                                  "Unable to locate ICMP.DLL - make sure it is in your path");
             line = "LOCAL FAILURE.";
             break;
         case PING_NO_RIGHTS:
-            m_context.Message(NoIcmpRightsText(), MB_OK);
+            m_context.ReportError(EQueryError::LocalFailure, NoIcmpRightsText());
             line = "LOCAL FAILURE.";
             break;
         default:
-            m_context.Message("Internal error using ICMP.DLL - check file integrity", MB_OK);
+            m_context.ReportError(EQueryError::LocalFailure,
+                                  "Internal error using ICMP.DLL - check file integrity");
             line = "LOCAL FAILURE.";
             break;
         }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "query/QueryHandler.h"
 
-#include "platform/MessageBox.h"
 #include "query/StreamQuery.h"
 
 void CQueryHandler::Refuse(const char* pszText) {
-    m_context.Message(pszText, MB_ICONINFORMATION);
+    m_context.ReportError(EQueryError::Refused, pszText);
 }
 
 bool CQueryHandler::CheckOneLine(const QByteArray& text, const char* pszWhat) {

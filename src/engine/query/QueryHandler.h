@@ -7,6 +7,7 @@
 
 #include "platform/Msg.h"
 #include "query/IcmpLibraryLocation.h"
+#include "query/QueryHost.h"
 
 #include <QByteArray>
 #include <memory>
@@ -34,8 +35,8 @@ public:
     virtual void RefreshTranscript() = 0;
     // "<*>  Attempting " with the type's header words, the target, the time stamp, and shown.
     virtual void WriteRequestHeader(const QueryType& type, const QByteArray& target) = 0;
-    // Tells the user, as a message box of this type (MB_ICON...).
-    virtual void Message(const QByteArray& text, unsigned nType) = 0;
+    // Tells the user why the query failed or did not start.
+    virtual void ReportError(EQueryError eKind, const QByteArray& text) = 0;
     // The query of this type runs from now on, or has ended; bAnswered false: it ended without an
     // answer, as the transcript says.
     virtual void QueryBegun(const QueryType& type) = 0;

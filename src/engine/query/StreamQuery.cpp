@@ -3,7 +3,6 @@
 
 #include "net/StreamSocket.h"
 #include "net/WinSockErrors.h"
-#include "platform/MessageBox.h"
 #include "query/QueryTypes.h"
 #include "store/AppProfile.h"
 #include "store/Profile.h"
@@ -33,7 +32,7 @@ bool CStreamQuery::StartRequest(const QByteArray& host, const char* pszService, 
     m_pSocket->HoldReceive(m_context.IsReadingHeld());
     if (m_pSocket->Open(nullptr) != STREAM_OK) {
         EndRequest();
-        m_context.Message("Stream creation failed", MB_ICONEXCLAMATION);
+        m_context.ReportError(EQueryError::ConnectFailed, "Stream creation failed");
         return false;
     }
     // The server name resolves in the background; a name that does not is told as this.
@@ -42,7 +41,7 @@ bool CStreamQuery::StartRequest(const QByteArray& host, const char* pszService, 
                                               : m_pSocket->Connect(host.constData(), nPort);
     if (nResult != STREAM_OK) {
         EndRequest();
-        m_context.Message(pszConnectFailed, MB_ICONEXCLAMATION);
+        m_context.ReportError(EQueryError::ConnectFailed, pszConnectFailed);
         return false;
     }
     m_context.QueryBegun(m_type);
@@ -63,7 +62,7 @@ bool CStreamQuery::TakeMessage(const CMsgEvent& msg) {
 void CStreamQuery::OnSocketEvent(int nEvent, LPARAM lParam) {
     switch (nEvent) {
     case SOCKET_WRITE_ERROR:
-        m_context.Message("Error sending request", MB_ICONEXCLAMATION);
+        m_context.ReportError(EQueryError::SendFailed, "Error sending request");
         break;
     case SOCKET_READ_DONE:
         OnBlockReceived();
@@ -72,7 +71,7 @@ void CStreamQuery::OnSocketEvent(int nEvent, LPARAM lParam) {
         if (m_pSocket->Write(static_cast<int>(std::strlen(m_szRequest)), m_szRequest) != 0) {
             EndRequest();
             m_context.QueryEnded(m_type);
-            m_context.Message("Error sending request", MB_ICONEXCLAMATION);
+            m_context.ReportError(EQueryError::SendFailed, "Error sending request");
         }
         break;
     case SOCKET_CLOSED:
@@ -85,14 +84,17 @@ void CStreamQuery::OnSocketEvent(int nEvent, LPARAM lParam) {
     case SOCKET_HOST_NOT_FOUND:
         EndRequest();
         m_context.QueryEnded(m_type);
-        m_context.Message(m_pszConnectFailed, MB_ICONEXCLAMATION);
+        m_context.ReportError(EQueryError::ConnectFailed, m_pszConnectFailed);
         break;
     case SOCKET_CONNECTION_FAILED:
         // The request ends with what was received kept, and the user is told why.
         FlushReplyLine();
         EndRequest();
         m_context.QueryEnded(m_type);
-        m_context.Message(WinSockErrorMessage(static_cast<int>(lParam), nullptr).toUtf8(), MB_OK);
+        m_context.ReportError(static_cast<int>(lParam) == WSAETIMEDOUT
+                                  ? EQueryError::TimedOut
+                                  : EQueryError::ConnectionFailed,
+                              WinSockErrorMessage(static_cast<int>(lParam), nullptr).toUtf8());
         break;
     default:
         break;

@@ -43,7 +43,8 @@ const CmdMapEntry<CMainFrame> FRAME_COMMANDS[] = {
 };
 } // namespace
 
-CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pApp(pApp) {
+CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp)
+    : m_pDoc(pDoc), m_pApp(pApp), m_engine(*this) {
     InstallWindowMessageBox();
     // The document template's title, until the window is first shown.
     setWindowTitle(QStringLiteral("wendrel"));
@@ -55,7 +56,7 @@ CMainFrame::CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp) : m_pDoc(pDoc), m_pA
     setCentralWidget(m_pView);
     // A server faster than the pane waits in the socket until the pane has caught up.
     connect(m_pView, &CWendrelView::FarBehind, this,
-            [this](bool bBehind) { HoldReading(bBehind); });
+            [this](bool bBehind) { m_engine.HoldReading(bBehind); });
     BuildMenu();
     if (OnCreate() != 0)
         qWarning("The bars of the main window could not be built");
@@ -158,40 +159,18 @@ void CMainFrame::UpdateCommandUI() {
         if (!RouteCommand(nID, &state))
             state.Enable(false);
     }
-    m_runningQueries.Update(*this);
+    m_runningQueries.Update(m_engine);
     m_wndStatusBar->SetIdleText(m_runningQueries.Prompt());
     // A ping holds the window until it ends; the bar says so before.
-    if (IsBusy(QueryTypeOf(EQueryKind::Ping)))
+    if (m_engine.IsBusy(QueryTypeOf(EQueryKind::Ping)))
         m_wndStatusBar->repaint();
 }
 
 bool CMainFrame::event(QEvent* pEvent) {
     if (const CMsgEvent* pMsg = AsMsgEvent(pEvent)) {
-        HandleQueryMessage(*pMsg);
+        m_engine.HandleQueryMessage(*pMsg);
         UpdateCommandUI();
         return true;
     }
     return QMainWindow::event(pEvent);
-}
-
-void CMainFrame::OnQueryStateChanged() {
-    // A request that ends shows everything it received at once.
-    m_pView->CatchUp();
-    UpdateCommandUI();
-}
-
-bool CMainFrame::IsPhTypeChecked(int nId) {
-    return m_pInputBar->Radio(nId)->isChecked();
-}
-
-CInputBox* CMainFrame::InputBox(int nId) {
-    return m_boxes.at(nId).get();
-}
-
-QByteArray& CMainFrame::Transcript() {
-    return m_pView->m_strTranscript;
-}
-
-void CMainFrame::ShowTranscript(bool bScroll) {
-    m_pView->ShowTranscript(bScroll);
 }

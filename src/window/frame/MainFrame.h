@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The main window: the transcript view in the middle; the Actions toolbar, the Query Input bar,
-// the Stop bar and the status bar around it; the menu and the accelerator keys; and, through its
-// base, the query engine with every query command.
+// the Stop bar and the status bar around it; the menu and the accelerator keys; the input boxes
+// with their history lists; and the query engine it gives its requests to.
 
 #include "frame/RunningQueries.h"
 #include "net/WinSock.h"
@@ -26,14 +26,17 @@ class QAction;
 class QLineEdit;
 class QToolBar;
 
-class CMainFrame : public QMainWindow, public CQueryEngine, public CCmdTarget {
+constexpr int MAX_HISTORY = 40;
+
+class CMainFrame : public QMainWindow, public CCmdTarget, private CQueryHost {
     Q_OBJECT
 public:
     // pApp receives the commands that neither the view nor the frame takes.
     explicit CMainFrame(CWendrelDoc* pDoc, CCmdTarget* pApp = nullptr);
     ~CMainFrame() override;
 
-    CQueryEngine& Engine() { return *this; }
+    CQueryEngine& Engine() { return m_engine; }
+    const CQueryEngine& Engine() const { return m_engine; }
     CWendrelView* GetTranscriptView() const { return m_pView; }
     CWendrelDoc* GetActiveDocument() const { return m_pDoc; }
     CInputBar* InputBar() const { return m_pInputBar; }
@@ -53,6 +56,27 @@ public:
     // bar says of the running queries.
     void UpdateCommandUI();
     bool OnCmdMsg(unsigned nID, CCmdUI* pCmdUI) override;
+
+    // ---- the queries (MainFrameQueries.cpp)
+    // A query of the row's type from the input boxes: the lists updated, then the request made
+    // of the boxes' texts.
+    void OnQuery(const QueryType& type);
+    void OnCancelAction();
+    void OnClearWindow();
+    QByteArray& TranscriptText() { return m_engine.TranscriptText(); }
+    // Adds the texts of the boxes to their lists, fills an empty server box with its default and
+    // copies the lists to the history arrays; with "Clear screen" set, empties the transcript.
+    void PrepareQuery();
+    void SyncHistoryLists();
+    // The text of the input box the user is working in (see GetActiveInputBox); empty when
+    // there is none.
+    void GetActiveInputText(QString& strText);
+    // A history list's array and count, by the id of its input box.
+    struct HistoryArray {
+        QString* pastr;
+        int* pnCount;
+    };
+    HistoryArray HistoryOf(int nBoxId);
 
     // ---- window, bars, layout, dialogs (src/frame)
     // Builds the bars, loads the lists and preferences, docks the bars or restores their stored
@@ -104,6 +128,25 @@ public:
     // it, and a frame of its own (in a test) shows an all-zero record.
     void SetWinSockData(const WSADATA* pWsaData) { m_pWsaData = pWsaData; }
 
+    // The preferences, the history lists and the texts the last query took from the boxes.
+    BOOL m_bRememberToolbar = FALSE;
+    BOOL m_bRememberWindow = FALSE;
+    BOOL m_bClearScreen = FALSE;
+    // Whois asks the server a reply refers to, as Debian's whois does.
+    BOOL m_bFollowWhoisReferrals = TRUE;
+    QString m_astrNames[MAX_HISTORY];
+    QString m_astrHosts[MAX_HISTORY];
+    QString m_astrPhServers[MAX_HISTORY];
+    QString m_astrWhoisServers[MAX_HISTORY];
+    QString m_strQuery;
+    QString m_strFingerHost;
+    QString m_strWhoisServer;
+    QString m_strPhServer;
+    int m_nNames = 0;
+    int m_nHosts = 0;
+    int m_nPhServers = 0;
+    int m_nWhoisServers = 0;
+
     BOOL m_bTitleSet = FALSE;
     BOOL m_bInPreviewSwitch = FALSE;
     UINT m_nAnimTimer = 0;
@@ -115,14 +158,30 @@ protected:
     void hideEvent(QHideEvent* pEvent) override;
     void timerEvent(QTimerEvent* pEvent) override;
 
-    CInputBox* InputBox(int nId) override;
+    CInputBox* InputBox(int nId);
+    // The input box that has the keyboard focus (*pbFocused true), else the one that had it
+    // last (false); 0 when no input box has had it.
+    int FocusInputBox(bool* pbFocused);
+    // The input box the user is working in: the one with the keyboard focus; else the one that
+    // had it last, when it holds text; else the first of Query, Finger Server, Whois Server and
+    // Ph Server whose caret or selection is not at the very start. 0 when there is none.
+    int GetActiveInputBox();
+
+private:
+    // What the engine asks of the window.
     QByteArray& Transcript() override;
-    void ShowTranscript(bool bScroll) override;
+    void ShowTranscript() override;
     QObject* EventTarget() override { return this; }
-    QWidget* MessageOwner() override { return this; }
     void OnQueryStateChanged() override;
-    bool IsPhTypeChecked(int nId) override;
-    int FocusInputBox(bool* pbFocused) override;
+    void OnQueryError(const QueryError& error) override;
+    CIcmpLibraryLocation IcmpLibraryLocation() override;
+
+    // The text of a box as the last query took it.
+    QString& BoxText(int nBoxId);
+    void CopyToHistory(int nId);
+    void AddToList(int nId, const QString& strText);
+    // The Ph query type button that is checked, 0 when none is.
+    int CheckedPhType() const;
 
 private:
     void BuildMenu();
@@ -175,6 +234,7 @@ private:
     std::multimap<unsigned, QAction*> m_actions;
     std::unique_ptr<CKeyboardIndicators> m_pIndicators;
     CRunningQueries m_runningQueries;
+    CQueryEngine m_engine;
     // The input box that last had the keyboard focus, 0 before any had it.
     int m_nLastFocusBox = 0;
     // The box of a floating bar that had the focus before this window took it, until the focus

@@ -343,7 +343,7 @@ void CMainFrame::OnTimer(UINT nIDEvent) {
     unsigned nID = 0, nStyle = 0;
     int iImage = 0;
     m_wndStopBar->GetButtonInfo(0, &nID, &nStyle, &iImage);
-    if (IsAnyQueryBusy())
+    if (m_engine.IsAnyQueryBusy())
         m_wndStopBar->SetButtonInfo(0, nID, nStyle,
                                     iImage >= STOP_FRAME_COUNT - 1 ? 0 : iImage + 1);
     else if (iImage != 0)

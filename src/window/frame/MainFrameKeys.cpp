@@ -51,7 +51,8 @@ bool CMainFrame::TranslateActionKey(QObject* pObject, QEvent* pEvent) {
     unsigned nID = 0;
     if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter) {
         nID = EnterCommand(pObject);
-    } else if (pKey->key() == Qt::Key_Escape && IsAnyQueryBusy() && IsWorkAreaKey(pObject)) {
+    } else if (pKey->key() == Qt::Key_Escape && m_engine.IsAnyQueryBusy() &&
+               IsWorkAreaKey(pObject)) {
         nID = ID_CANCEL_ACTION;
     }
     if (nID == 0)

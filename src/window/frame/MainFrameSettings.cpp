@@ -5,8 +5,8 @@
 #include "frame/MainFrame.h"
 
 #include "platform/MessageBox.h"
-#include "query/InputBox.h"
 #include "settings/BarState.h"
+#include "settings/InputBox.h"
 #include "settings/PreferencesDlg.h"
 #include "settings/WindowPlacement.h"
 #include "store/AppProfile.h"
@@ -59,8 +59,8 @@ void CMainFrame::LoadHistoryAndPreferences() {
         CInputBox* pBox = InputBox(list.nBoxId);
         // The server boxes show their default whatever their lists hold.
         if (const QueryType* pType = DefaultServerTypeOf(list.nBoxId)) {
-            SetDefaultServer(*pType, GetProfileString(profile, *pType->pDefaultServer));
-            pBox->SetText(DefaultServer(*pType));
+            m_engine.SetDefaultServer(*pType, GetProfileString(profile, *pType->pDefaultServer));
+            pBox->SetText(m_engine.DefaultServer(*pType));
         }
         LoadHistoryList(profile, QString::fromLatin1(list.pszSection), pBox, history.pastr,
                         history.pnCount);
@@ -77,7 +77,7 @@ void CMainFrame::LoadHistoryAndPreferences() {
     int nLimitMb = GetProfileInt(profile, TRANSCRIPT_LIMIT_MB);
     if (nLimitMb <= 0)
         nLimitMb = TRANSCRIPT_LIMIT_MB.nDefault;
-    m_nTranscriptLimit = static_cast<qint64>(nLimitMb) * 1024 * 1024;
+    m_engine.SetTranscriptLimit(static_cast<qint64>(nLimitMb) * 1024 * 1024);
 }
 
 void CMainFrame::SaveHistoryAndPreferences() {
@@ -90,7 +90,7 @@ void CMainFrame::SaveHistoryAndPreferences() {
         // The defaults are written back under the keys that are read, so whoever opens the file
         // sees where to change them.
         if (const QueryType* pType = DefaultServerTypeOf(list.nBoxId))
-            WriteProfileString(profile, *pType->pDefaultServer, DefaultServer(*pType));
+            WriteProfileString(profile, *pType->pDefaultServer, m_engine.DefaultServer(*pType));
     }
 
     WriteProfileInt(profile, CLEAR_SCREEN, m_bClearScreen);

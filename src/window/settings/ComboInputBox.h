@@ -2,7 +2,7 @@
 #pragma once
 // An input box backed by an editable combo box whose list stays sorted without regard to case.
 
-#include "query/InputBox.h"
+#include "settings/InputBox.h"
 
 class QComboBox;
 class QString;

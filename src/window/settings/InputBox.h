@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the query engine needs of an input box with a history list: an edit text and a list
-// kept sorted without regard to case. The window backs it with a combo box; the command-line
-// front end with a list in memory.
+// What the main frame needs of an input box with a history list: an edit text and a list kept
+// sorted without regard to case. The input bar backs it with a combo box.
 
 #include "platform/CommandIds.h"
 
