@@ -52,6 +52,21 @@ sed 's/^/    /' "$scratch/lintian"
 root=$scratch/root
 dpkg -x "$deb" "$root"
 
+# Built with Debian's hardening flags: each binary is position independent (the library as a
+# shared object is by nature), has stack protectors and fortified calls, read-only relocations
+# and immediate binding. (Control-flow protection is not among Debian 12's default flags.)
+for file in usr/bin/wendrel usr/bin/wendrel-query "$ICMP_LIBRARY" "$ICMP_HELPER"; do
+    report=$(hardening-check --nocfprotection "$root/$file") ||
+        fail "hardening-check $file: $report"
+    for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+        "Read-only relocations" "Immediate binding"; do
+        echo "$report" | grep -q "^ $feature: yes" ||
+            echo "$report" | grep -q "^ $feature: no, regular shared library (ignored)$" ||
+            fail "hardening-check $file: $report"
+    done
+done
+echo "hardening-check: PIE, stack protector, fortify, RELRO, immediate binding"
+
 # One version everywhere: the metainfo's newest release, both changelogs' newest entries.
 doc=$root/usr/share/doc/wendrel
 [ "$(metainfo_version "$root/usr/share/metainfo/$APP_ID.metainfo.xml")" = "$WENDREL_VERSION" ] ||

@@ -97,8 +97,8 @@ bool Answer(const IcmpHelperRequest& request, CIcmpEchoSocket* pSocket, int nOpe
 
 int main(int argc, char** /*argv*/) {
     if (argc != 1) {
-        std::fputs("wendrel-icmp-helper takes no arguments: the ICMP echo library starts it\n",
-                   stderr);
+        std::fprintf(stderr, "%s takes no arguments: the ICMP echo library starts it\n",
+                     ICMP_HELPER_NAME);
         return 2;
     }
     // Nothing the starter left open but the three standard descriptors.
@@ -110,7 +110,8 @@ int main(int argc, char** /*argv*/) {
     hello.nError4 = socket4.Open(AF_INET) ? 0 : errno;
     hello.nError6 = socket6.Open(AF_INET6) ? 0 : errno;
     if (!DropPrivileges()) {
-        std::perror("wendrel-icmp-helper: dropping privileges");
+        std::fprintf(stderr, "%s: cannot drop its privileges: %s\n", ICMP_HELPER_NAME,
+                     std::strerror(errno));
         return 1;
     }
     if (!Send(&hello, sizeof hello))
