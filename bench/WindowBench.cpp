@@ -6,9 +6,9 @@
 
 #include "frame/InputBar.h"
 #include "frame/MainFrame.h"
-#include "net/WsTestSeam.h"
 #include "platform/CommandIds.h"
 #include "query/QueryTypes.h"
+#include "support/WsTestSeam.h"
 #include "view/TranscriptDecoder.h"
 #include "view/WendrelView.h"
 

@@ -6,10 +6,10 @@
 #include "frame/InputBar.h"
 #include "frame/MainFrame.h"
 #include "frame/WinSockInfoDlg.h"
-#include "net/WsTestSeam.h"
 #include "support/DialogAnswer.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestProfile.h"
+#include "support/WsTestSeam.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

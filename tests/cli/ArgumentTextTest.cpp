@@ -4,9 +4,9 @@
 #include "cli/ArgumentText.h"
 #include "CapturedStream.h"
 #include "cli/QueryConsole.h"
-#include "net/WsTestSeam.h"
 #include "support/PhServer.h"
 #include "support/WaitFor.h"
+#include "support/WsTestSeam.h"
 
 #include <gtest/gtest.h>
 

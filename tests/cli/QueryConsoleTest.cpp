@@ -4,13 +4,13 @@
 
 #include "cli/QueryConsole.h"
 #include "CapturedStream.h"
-#include "net/WsTestSeam.h"
 #include "query/WhoisReferral.h"
 #include "store/Profile.h"
 #include "support/LoopbackServer.h"
 #include "support/PrivateNetwork.h"
 #include "support/ProgramRun.h"
 #include "support/WaitFor.h"
+#include "support/WsTestSeam.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

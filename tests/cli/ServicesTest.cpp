@@ -4,12 +4,12 @@
 
 #include "CapturedStream.h"
 #include "cli/QueryConsole.h"
-#include "net/WsTestSeam.h"
 #include "query/WhoisReferral.h"
 #include "store/Profile.h"
 #include "support/LoopbackServer.h"
 #include "support/PhServer.h"
 #include "support/PrivateNetwork.h"
+#include "support/WsTestSeam.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -12,9 +12,9 @@
 #include "app/WendrelApp.h"
 #include "frame/InputBar.h"
 #include "frame/MainFrame.h"
-#include "net/WsTestSeam.h"
 #include "store/AppProfile.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/WsTestSeam.h"
 
 #include <QComboBox>
 #include <QTimer>

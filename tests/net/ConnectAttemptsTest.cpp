@@ -6,11 +6,11 @@
 // test seam.
 
 #include "net/StreamSocket.h"
-#include "net/WsTestSeam.h"
 #include "support/LoopbackServer.h"
 #include "support/MsgRecorder.h"
 #include "support/SilentListener.h"
 #include "support/WaitFor.h"
+#include "support/WsTestSeam.h"
 
 #include <QCoreApplication>
 #include <QTimer>

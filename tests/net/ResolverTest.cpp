@@ -3,8 +3,9 @@
 // (no query ever goes to a name server), the host record in the caller's buffer, cancelling.
 
 #include "net/WinSock.h"
-#include "net/WsTestSeam.h"
+#include "support/HostsFile.h"
 #include "support/WaitFor.h"
+#include "support/WsTestSeam.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,21 +56,6 @@ public:
 private:
     const char* m_pBuf;
 };
-
-// The names the hosts file gives an address; the first is the one a reverse lookup returns.
-QList<QByteArray> HostsFileNames(const QByteArray& address) {
-    QFile file(QStringLiteral("/etc/hosts"));
-    QList<QByteArray> names;
-    if (!file.open(QIODevice::ReadOnly))
-        return names;
-    for (QByteArray line : file.readAll().split('\n')) {
-        line = line.left(line.contains('#') ? line.indexOf('#') : line.size()).simplified();
-        QList<QByteArray> fields = line.split(' ');
-        if (fields.size() >= 2 && fields.takeFirst() == address)
-            names.append(fields);
-    }
-    return names;
-}
 
 class ResolverTest : public ::testing::Test {
 protected:
@@ -258,8 +244,7 @@ TEST(TestResolution, NamesOutsideTheHostsFileAreNeverAskedOfANameServer) {
     EXPECT_EQ(ws::gethostbyname("no-such-host.example"), nullptr);
     EXPECT_EQ(WSAGetLastError(), WSAHOST_NOT_FOUND);
     EXPECT_NE(ws::gethostbyname("127.0.0.1"), nullptr) << "a literal is still an address";
-    QFile hosts(QStringLiteral("/etc/hosts"));
-    if (hosts.open(QIODevice::ReadOnly) && hosts.readAll().contains("localhost")) {
+    if (HostsFileHasName("localhost")) {
         EXPECT_NE(ws::gethostbyname("localhost"), nullptr) << "a name of the hosts file resolves";
     }
 }

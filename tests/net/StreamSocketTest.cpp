@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "net/StreamSocket.h"
-#include "net/WsTestSeam.h"
 #include "support/LoopbackServer.h"
 #include "support/MsgRecorder.h"
 #include "support/WaitFor.h"
+#include "support/WsTestSeam.h"
 
 #include <QCoreApplication>
 #include <cstdlib>

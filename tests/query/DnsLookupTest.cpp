@@ -4,6 +4,7 @@
 // lookup beside a running request, and cancelling.
 
 #include "support/FrameFixture.h"
+#include "support/HostsFile.h"
 #include "support/LoopbackServer.h"
 #include "support/TimeStamp.h"
 #include "support/WaitFor.h"
@@ -38,21 +39,6 @@ protected:
         return QRegularExpression(strPattern).match(QString::fromLatin1(Output())).hasMatch();
     }
 };
-
-QList<QByteArray> HostsFileNames(const QByteArray& address) {
-    QFile file(QStringLiteral("/etc/hosts"));
-    QList<QByteArray> names;
-    if (!file.open(QIODevice::ReadOnly))
-        return names;
-    for (QByteArray line : file.readAll().split('\n')) {
-        if (line.contains('#'))
-            line.truncate(line.indexOf('#'));
-        QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 2 && fields.takeFirst() == address)
-            names.append(fields);
-    }
-    return names;
-}
 
 TEST_F(DnsLookupTest, ActiveInputTextIsTheBoxWithTheCaretPastItsStart) {
     Type(IDC_QUERY, QStringLiteral("query text"));

@@ -5,7 +5,7 @@
 // linker then leaves out.
 
 #include "net/WinSock.h"
-#include "net/WsTestSeam.h"
+#include "support/WsTestSeam.h"
 
 #include <QApplication>
 #include <QFile>

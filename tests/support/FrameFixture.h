@@ -5,10 +5,10 @@
 
 #include "frame/InputBar.h"
 #include "frame/MainFrame.h"
-#include "net/WsTestSeam.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TestProfile.h"
 #include "support/WaitFor.h"
+#include "support/WsTestSeam.h"
 #include "ui/ModalDialog.h"
 #include "view/WendrelDoc.h"
 #include "view/WendrelView.h"

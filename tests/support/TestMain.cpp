@@ -3,7 +3,7 @@
 // folders and the socket layer started for the whole run.
 
 #include "net/WinSock.h"
-#include "net/WsTestSeam.h"
+#include "support/WsTestSeam.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

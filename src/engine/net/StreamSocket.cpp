@@ -2,8 +2,8 @@
 #include "net/StreamSocket.h"
 
 #include "net/IdnName.h"
+#include "net/WsHooks.h"
 #include "net/WsHostLookup.h"
-#include "net/WsTestSeam.h"
 #include "platform/MsgWindow.h"
 
 #include <QTimer>
@@ -37,7 +37,7 @@ struct ConnectLimits {
 // The program's time limits of a connection, or those a test has set.
 ConnectLimits Limits() {
     ConnectLimits limits;
-    wstest::hooks::ConnectTimeouts(&limits.nAttemptMs, &limits.nTotalMs);
+    WsHooks().ConnectTimeouts(&limits.nAttemptMs, &limits.nTotalMs);
     return limits;
 }
 

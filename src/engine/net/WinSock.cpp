@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "net/WinSock.h"
+#include "net/WsHooks.h"
 #include "net/WsInternal.h"
 #include "net/WsSelection.h"
-#include "net/WsTestSeam.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,7 +77,7 @@ const sockaddr* Redirected(const sockaddr* name, int namelen, sockaddr_storage* 
     auto* pV6 = reinterpret_cast<sockaddr_in6*>(pCopy);
     in_port_t& nPortNet = bV4 ? pV4->sin_port : pV6->sin6_port;
     int nRedirect = 0;
-    if (!wstest::hooks::RedirectPort(ntohs(nPortNet), &nRedirect))
+    if (!WsHooks().RedirectPort(ntohs(nPortNet), &nRedirect))
         return name;
     nPortNet = htons(static_cast<std::uint16_t>(nRedirect));
     if (bV4 && (ntohl(pV4->sin_addr.s_addr) >> 24) != 127)
@@ -110,8 +110,8 @@ int WsFail(int nErrno) {
 }
 
 int WSAStartup(WORD wVersionRequested, WSADATA* lpWSAData) {
-    wstest::hooks::CountStartup();
-    if (const int nError = wstest::hooks::StartupError())
+    WsHooks().Called(EWsCall::Startup);
+    if (const int nError = WsHooks().StartupError())
         return nError;
     if (lpWSAData == nullptr)
         return WSAEFAULT;
@@ -119,14 +119,14 @@ int WSAStartup(WORD wVersionRequested, WSADATA* lpWSAData) {
     if (VersionBelow11(wVersionRequested))
         return WSAVERNOTSUPPORTED;
     WORD wAnswer = WINSOCK_VERSION_1_1;
-    if (wstest::hooks::StartupVersion(&wAnswer))
+    if (WsHooks().StartupVersion(&wAnswer))
         lpWSAData->wVersion = wAnswer;
     ++g_nStartups;
     return 0;
 }
 
 int WSACleanup() {
-    wstest::hooks::CountCleanup();
+    WsHooks().Called(EWsCall::Cleanup);
     int nCount = g_nStartups.load();
     while (nCount > 0 && !g_nStartups.compare_exchange_weak(nCount, nCount - 1)) {
     }
@@ -145,7 +145,7 @@ void WSASetLastError(int nError) {
     t_nLastError = nError;
 }
 
-int wstest::StartupDepth() {
+int WsStartupDepth() {
     return g_nStartups.load();
 }
 
@@ -173,7 +173,7 @@ int bind(SOCKET s, const sockaddr* name, int namelen) {
         return SOCKET_ERROR;
     sockaddr_in addr{};
     if (name != nullptr && namelen >= static_cast<int>(sizeof addr) && name->sa_family == AF_INET &&
-        wstest::hooks::BindLoopback()) {
+        WsHooks().BindLoopback()) {
         std::memcpy(&addr, name, sizeof addr);
         if (addr.sin_addr.s_addr == htonl(INADDR_ANY)) {
             addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

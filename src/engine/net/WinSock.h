@@ -115,6 +115,8 @@ constexpr int WSANO_DATA = 11004;
 // code (the code is not left for WSAGetLastError, as the caller has no start-up yet).
 int WSAStartup(WORD wVersionRequested, WSADATA* lpWSAData);
 int WSACleanup();
+// Start-ups not yet matched by a clean-up.
+int WsStartupDepth();
 // The code of the last failed call on this thread.
 int WSAGetLastError();
 void WSASetLastError(int nError);

@@ -2,8 +2,8 @@
 #include "net/WsHostLookup.h"
 
 #include "net/IdnName.h"
+#include "net/WsHooks.h"
 #include "net/WsInternal.h"
-#include "net/WsTestSeam.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,10 +26,10 @@ int WsLookUpHost(const char* pszName, WsHostAnswer* pAnswer) {
     QByteArray ascii;
     if (!HostNameToAscii(pszName, &ascii))
         return WSAHOST_NOT_FOUND;
-    wstest::hooks::CountHostLookup();
+    WsHooks().Called(EWsCall::HostLookup);
 
     std::vector<std::string> astrMapped;
-    if (wstest::hooks::HostAddresses(ascii.constData(), &astrMapped)) {
+    if (WsHooks().HostAddresses(ascii.constData(), &astrMapped)) {
         for (const std::string& strAddr : astrMapped) {
             WsAddress addr;
             if (ParseAddressLiteral(strAddr.c_str(), &addr))
@@ -70,7 +70,7 @@ int WsLookUpAddress(const WsAddress& addr, WsHostAnswer* pAnswer) {
     *pAnswer = WsHostAnswer{};
     pAnswer->addrs.push_back(addr);
     std::string strMapped;
-    if (wstest::hooks::AddressHost(AddressText(addr), &strMapped)) {
+    if (WsHooks().AddressHost(AddressText(addr), &strMapped)) {
         pAnswer->strName = strMapped;
         return strMapped.empty() ? WSAHOST_NOT_FOUND : 0;
     }

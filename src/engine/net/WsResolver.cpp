@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "net/WsResolver.h"
 
+#include "net/WsHooks.h"
 #include "net/WsHostLookup.h"
 #include "net/WsHostRecord.h"
 #include "net/WsInternal.h"
-#include "net/WsTestSeam.h"
 #include "platform/MsgWindow.h"
 
 #include <QCoreApplication>
@@ -153,7 +153,7 @@ CWsResolver::SAnswer CWsResolver::LookUpName(const std::string& strName) {
 }
 
 void CWsResolver::Work(std::uint64_t nTask, const std::function<SAnswer()>& lookUp) {
-    wstest::hooks::WaitWhileLookupsHeld();
+    WsHooks().BeforeLookup();
     SAnswer answer = lookUp();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -163,7 +163,7 @@ void CWsResolver::Work(std::uint64_t nTask, const std::function<SAnswer()>& look
             PostMessage(m_pWindow, WM_LOOKUP_DONE, nTask, 0);
         }
     }
-    wstest::hooks::CountLookupFinished();
+    WsHooks().Called(EWsCall::LookupFinished);
 }
 
 void CWsResolver::Deliver(std::uint64_t nTask) {

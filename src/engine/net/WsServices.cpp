@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "net/WinSock.h"
+#include "net/WsHooks.h"
 #include "net/WsInternal.h"
-#include "net/WsTestSeam.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -86,7 +86,7 @@ const servent* getservbyname(const char* name, const char* proto) {
         return nullptr;
     }
     int nPort = 0;
-    if (wstest::hooks::ServicePort(name, &nPort))
+    if (WsHooks().ServicePort(name, &nPort))
         return ServiceAnswer(name, htons(static_cast<std::uint16_t>(nPort)), proto);
 
     servent* pFound = nullptr;
@@ -111,13 +111,13 @@ const servent* getservbyname(const char* name, const char* proto) {
 hostent* gethostbyname(const char* name) {
     if (!WsCheckStarted())
         return nullptr;
-    wstest::hooks::CountHostLookup();
+    WsHooks().Called(EWsCall::HostLookup);
     if (name == nullptr) {
         WSASetLastError(WSAEFAULT);
         return nullptr;
     }
     std::vector<std::string> astrMapped;
-    if (wstest::hooks::HostAddresses(name, &astrMapped)) {
+    if (WsHooks().HostAddresses(name, &astrMapped)) {
         std::vector<in_addr> mapped;
         for (const std::string& strAddr : astrMapped) {
             in_addr a{};

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "net/WsTestSeam.h"
+#include "support/WsTestSeam.h"
 
+#include "net/WinSock.h"
 #include "net/WsAddress.h"
+#include "net/WsHooks.h"
+#include "support/HostsFile.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -37,35 +40,34 @@ struct SeamState {
     bool bHostsFileOnly = false;
 };
 
-// Never destroyed: a resolver worker still running at exit may use it.
+class CTestHooks : public CWsHooks {
+public:
+    bool ServicePort(const char* pszService, int* pnPort) override;
+    bool RedirectPort(int nDestPort, int* pnPort) override;
+    bool HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses) override;
+    bool AddressHost(const std::string& strAddress, std::string* pstrHost) override;
+    void ConnectTimeouts(int* pnAttemptMs, int* pnTotalMs) override;
+    void BeforeLookup() override;
+    bool StartupVersion(WORD* pwVersion) override;
+    int StartupError() override;
+    bool BindLoopback() override;
+    void Called(EWsCall eCall) override;
+};
+
+// Never destroyed, nor are the hooks: a resolver worker still running at exit may use them. The
+// first use installs the hooks.
 SeamState& State() {
-    static SeamState* pState = new SeamState;
+    static SeamState* pState = [] {
+        WsSetHooks(new CTestHooks);
+        return new SeamState;
+    }();
     return *pState;
 }
 
-// Whether /etc/hosts names the host (without regard to case) or the address (as AddressText
-// writes it).
+// Whether /etc/hosts names the host or the address (as AddressText writes it).
 bool InHostsFile(const std::string& strName, bool bAddress) {
-    std::ifstream file("/etc/hosts");
-    std::string strLine;
-    while (std::getline(file, strLine)) {
-        strLine = strLine.substr(0, strLine.find('#'));
-        std::istringstream fields(strLine);
-        std::string strAddress;
-        if (!(fields >> strAddress))
-            continue;
-        if (bAddress) {
-            WsAddress addr;
-            if (ParseAddressLiteral(strAddress.c_str(), &addr) && AddressText(addr) == strName)
-                return true;
-            continue;
-        }
-        for (std::string strHost; fields >> strHost;) {
-            if (::strcasecmp(strHost.c_str(), strName.c_str()) == 0)
-                return true;
-        }
-    }
-    return false;
+    const QByteArray name = QByteArray::fromStdString(strName);
+    return bAddress ? HostsFileHasAddress(name) : HostsFileHasName(name);
 }
 
 } // namespace
@@ -201,9 +203,11 @@ void Reset() {
     s.changed.notify_all();
 }
 
-namespace hooks {
+} // namespace wstest
 
-bool ServicePort(const char* pszService, int* pnPort) {
+// ---- the hooks the socket layer calls
+
+bool CTestHooks::ServicePort(const char* pszService, int* pnPort) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.services.find(pszService);
@@ -213,7 +217,7 @@ bool ServicePort(const char* pszService, int* pnPort) {
     return true;
 }
 
-bool RedirectPort(int nDestPort, int* pnPort) {
+bool CTestHooks::RedirectPort(int nDestPort, int* pnPort) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.ports.find(nDestPort);
@@ -223,7 +227,7 @@ bool RedirectPort(int nDestPort, int* pnPort) {
     return true;
 }
 
-bool HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses) {
+bool CTestHooks::HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.hosts.find(pszHost);
@@ -238,7 +242,7 @@ bool HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses
     return true;
 }
 
-void ConnectTimeouts(int* pnAttemptMs, int* pnTotalMs) {
+void CTestHooks::ConnectTimeouts(int* pnAttemptMs, int* pnTotalMs) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.nAttemptMs > 0)
@@ -247,7 +251,7 @@ void ConnectTimeouts(int* pnAttemptMs, int* pnTotalMs) {
         *pnTotalMs = s.nTotalMs;
 }
 
-bool AddressHost(const std::string& strAddress, std::string* pstrHost) {
+bool CTestHooks::AddressHost(const std::string& strAddress, std::string* pstrHost) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.addresses.find(strAddress);
@@ -261,22 +265,13 @@ bool AddressHost(const std::string& strAddress, std::string* pstrHost) {
     return true;
 }
 
-void WaitWhileLookupsHeld() {
+void CTestHooks::BeforeLookup() {
     SeamState& s = State();
     std::unique_lock<std::mutex> lock(s.mutex);
     s.changed.wait(lock, [&] { return !s.bHoldLookups; });
 }
 
-void CountLookupFinished() {
-    SeamState& s = State();
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        ++s.nLookupsFinished;
-    }
-    s.changed.notify_all();
-}
-
-bool StartupVersion(WORD* pwVersion) {
+bool CTestHooks::StartupVersion(WORD* pwVersion) {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.bVersion)
@@ -284,36 +279,40 @@ bool StartupVersion(WORD* pwVersion) {
     return s.bVersion;
 }
 
-int StartupError() {
+int CTestHooks::StartupError() {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.nStartupError;
 }
 
-bool BindLoopback() {
+bool CTestHooks::BindLoopback() {
     SeamState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.bBindLoopback;
 }
 
-void CountStartup() {
+void CTestHooks::Called(EWsCall eCall) {
     SeamState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ++s.nStartupCalls;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        switch (eCall) {
+        case EWsCall::Startup:
+            ++s.nStartupCalls;
+            break;
+        case EWsCall::Cleanup:
+            ++s.nCleanupCalls;
+            break;
+        case EWsCall::HostLookup:
+            ++s.nHostLookups;
+            break;
+        case EWsCall::LookupFinished:
+            ++s.nLookupsFinished;
+            break;
+        }
+    }
+    s.changed.notify_all();
 }
 
-void CountCleanup() {
-    SeamState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ++s.nCleanupCalls;
+int wstest::StartupDepth() {
+    return WsStartupDepth();
 }
-
-void CountHostLookup() {
-    SeamState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    ++s.nHostLookups;
-}
-
-} // namespace hooks
-
-} // namespace wstest

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Test hooks of the socket layer. Tests point the services and destination ports the program
-// dials at servers of their own on 127.0.0.1, and make start-up answer as another
-// implementation would. The program itself never calls these.
+// The tests' hooks of the socket layer. Tests point the services and destination ports the
+// program dials at servers of their own on 127.0.0.1, and make start-up answer as another
+// implementation would. The first call installs them; the programs have none.
 
 #include "platform/Msg.h"
 
@@ -60,24 +60,5 @@ int StartupDepth();
 
 // Forgets every mapping and answer and zeroes the call counters.
 void Reset();
-
-// Used by the layer itself.
-namespace hooks {
-bool ServicePort(const char* pszService, int* pnPort);
-bool RedirectPort(int nDestPort, int* pnPort);
-// True when the name is mapped; no address then means unknown.
-bool HostAddresses(const char* pszHost, std::vector<std::string>* pastrAddresses);
-// True when the address (as AddressText writes it) is mapped; an empty host then means unknown.
-bool AddressHost(const std::string& strAddress, std::string* pstrHost);
-void ConnectTimeouts(int* pnAttemptMs, int* pnTotalMs);
-void WaitWhileLookupsHeld();
-void CountLookupFinished();
-bool StartupVersion(WORD* pwVersion);
-int StartupError();
-bool BindLoopback();
-void CountStartup();
-void CountCleanup();
-void CountHostLookup();
-} // namespace hooks
 
 } // namespace wstest
