@@ -120,7 +120,7 @@ TEST(CliOptions, WrongOptionsKeepTheirMessages) {
         {{"dns"}, "dns needs a host"},
         {{"whois"}, "whois needs a query"},
         {{"ping", "h", "--server", "s"}, "ping takes no --server"},
-        {{"whois", "x", "--type", "name"}, "only ph takes --type"},
+        {{"whois", "x", "--type", "name"}, "only ph and rdap take --type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.astrArgs.join(' ').toStdString());

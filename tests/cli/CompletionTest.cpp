@@ -50,6 +50,11 @@ TEST(Completion, OffersTheOptionsEachServiceTakes) {
         {{"whois", "--se"}, {"--server"}},
         {{"whois", "--n"}, {"--no-follow"}},
         {{"--n"}, {"--no-follow"}},
+        {{"rdap", "x", "--"},
+         {"--help", "--version", "--raw", "--timeout", "--config", "--server", "--type",
+          "--no-follow", "--json", "--bootstrap"}},
+        {{"rdap", "x", "--type", ""}, {"entity", "nameserver"}},
+        {{"ph", "x", "--type", "e"}, {"email"}},
         // After "--" nothing is an option.
         {{"finger", "--", "-"}, {}},
     };

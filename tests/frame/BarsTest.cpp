@@ -32,6 +32,7 @@ TEST_F(BarsTest, ToolbarsHoldTheirButtonsInOrderWithTipsPromptsAndSizes) {
         {ID_SEPARATOR, nullptr},
         {ID_DNS_LOOKUP, "DNS Lookup"},
         {ID_PING, "Ping"},
+        {ID_RDAP_LOOKUP, "RDAP Lookup"},
         {ID_SEPARATOR, nullptr},
         {ID_CLEAR_WINDOW, "Clear Window"},
         {ID_REMOVE_ENTRY, "Remove Entry"},
@@ -53,7 +54,7 @@ TEST_F(BarsTest, ToolbarsHoldTheirButtonsInOrderWithTipsPromptsAndSizes) {
         unsigned nBarID;
         const char* pszCaption;
     } bars[] = {
-        {m_pFrame->ToolBar(), actions, 18, ID_ACTIONS_TOOLBAR, "Actions"},
+        {m_pFrame->ToolBar(), actions, 19, ID_ACTIONS_TOOLBAR, "Actions"},
         {m_pFrame->StopBar(), stop, 1, ID_STOP_BAR, "Stop"},
     };
     for (const auto& bar : bars) {

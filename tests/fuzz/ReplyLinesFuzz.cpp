@@ -38,6 +38,8 @@ public:
     void ReportError(EQueryError, const QByteArray&) override {}
     void QueryBegun(const QueryType&) override {}
     void QueryEnded(const QueryType&, bool) override { m_bEnded = true; }
+    void Notice(const QByteArray&) override {}
+    void StartInstead(const QueryType&, const QByteArray&) override {}
     bool IsBusy(const QueryType& type) const override { return &type == &m_type && !m_bEnded; }
     qint64 TranscriptLimit() const override { return 0; }
     bool IsReadingHeld() const override { return false; }

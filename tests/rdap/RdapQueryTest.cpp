@@ -51,7 +51,10 @@ TEST(RdapQueryTest, TextIsTakenForTheObjectItNames) {
          ERdapObject::Domain, "", -1},
         {"example.com\n", ERdapTypeHint::None, ERdapRefusal::LineBreak, ERdapObject::Domain, "",
          -1},
-        {"ABC123-EXTEST", ERdapTypeHint::None, ERdapRefusal::NotRecognised, ERdapObject::Domain, "",
+        // A word without a dot is a handle; a dotted handle needs its type said.
+        {"ABC123-EXTEST", ERdapTypeHint::None, ERdapRefusal::None, ERdapObject::Entity,
+         "ABC123-EXTEST", -1},
+        {"a.b-EXTEST", ERdapTypeHint::Entity, ERdapRefusal::None, ERdapObject::Entity, "a.b-EXTEST",
          -1},
         {"two words.com", ERdapTypeHint::None, ERdapRefusal::NotRecognised, ERdapObject::Domain, "",
          -1},

@@ -53,6 +53,7 @@ TEST_F(PreferencesTest, DialogFollowsTemplate135) {
         {IDC_REMEMBER_TOOLBAR, "Remember toolbar locations"},
         {IDC_REMEMBER_WINDOW, "Remember main window placement"},
         {IDC_FOLLOW_WHOIS_REFERRALS, "Follow Whois referrals"},
+        {IDC_RDAP_FALLBACK_TO_WHOIS, "Use Whois where RDAP has no service"},
         {IDOK, "OK"},
         {IDCANCEL, "Cancel"},
         {IDC_PREFERENCES_HELP, "&Help"},
@@ -67,7 +68,7 @@ TEST_F(PreferencesTest, DialogFollowsTemplate135) {
     EXPECT_EQ(dlg.findChild<QGroupBox*>()->title(), "General Behavior");
     QRect rcPrevious;
     for (int nId : {IDC_CLEAR_SCREEN, IDC_REMEMBER_TOOLBAR, IDC_REMEMBER_WINDOW,
-                    IDC_FOLLOW_WHOIS_REFERRALS}) {
+                    IDC_FOLLOW_WHOIS_REFERRALS, IDC_RDAP_FALLBACK_TO_WHOIS}) {
         const QRect rc = dlg.Control(nId)->geometry();
         EXPECT_TRUE(rcGroup.contains(rc.topLeft())) << nId;
         EXPECT_GT(rc.y(), rcPrevious.y());

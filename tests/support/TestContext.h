@@ -26,6 +26,8 @@ public:
     void QueryEnded(const QueryType& type, bool) override {
         m_abBusy[QueryTypeIndex(type)] = false;
     }
+    void Notice(const QByteArray& line) override { m_transcript.append(line + "\r\n"); }
+    void StartInstead(const QueryType&, const QByteArray&) override {}
     bool IsBusy(const QueryType& type) const override { return m_abBusy[QueryTypeIndex(type)]; }
     qint64 TranscriptLimit() const override { return 0; }
     bool IsReadingHeld() const override { return false; }

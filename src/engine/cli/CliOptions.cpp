@@ -9,6 +9,10 @@ const QueryType* FindService(const QString& strName) {
     return FindQueryType(strName.toLatin1().constData());
 }
 
+QStringList RdapTypeNames() {
+    return {QStringLiteral("entity"), QStringLiteral("nameserver")};
+}
+
 // "name|email|phone|command"
 QString PhTypeNames() {
     QStringList astrNames;
@@ -24,12 +28,17 @@ QString CliUsage() {
         strUsage += strUsage.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
         strUsage += QStringLiteral("wendrel-query %1 %2")
                         .arg(QLatin1String(type.pszCliName), QLatin1String(type.pszCliArgument));
+        const bool bRdap = type.eKind == EQueryKind::Rdap;
         if (type.nServerBox != 0)
-            strUsage += QStringLiteral(" [--server HOST]");
+            strUsage +=
+                bRdap ? QStringLiteral(" [--server URL]") : QStringLiteral(" [--server HOST]");
         if (type.bTakesPhType)
             strUsage += QStringLiteral(" [--type %1]").arg(PhTypeNames());
         if (type.bFollowsReferrals)
             strUsage += QStringLiteral(" [--no-follow]");
+        if (bRdap)
+            strUsage += QStringLiteral(" [--json] [--type %1] [--bootstrap URL]")
+                            .arg(RdapTypeNames().join(QLatin1Char('|')));
         strUsage += QStringLiteral(" [OPTIONS]\n");
     }
     return strUsage +
@@ -37,18 +46,23 @@ QString CliUsage() {
                "\n"
                "Runs one query and writes its transcript to standard output.\n"
                "  --server HOST      the server to ask (default: finger the one the window shows\n"
-               "                     first, whois and ph the default servers of the settings)\n"
+               "                     first, whois and ph the default servers of the settings);\n"
+               "                     rdap takes the URL of an RDAP service and skips the "
+               "bootstrap\n"
                "  --type TYPE        what the Ph query text is (default name); command sends it as "
-               "is\n"
+               "is;\n"
+               "                     rdap: the query is an entity or nameserver handle\n"
                "  --no-follow        whois asks the first server only, not the servers its reply\n"
-               "                     refers to\n"
+               "                     refers to; rdap asks the registry, not the registrar\n"
+               "  --json             rdap writes each answer's JSON on a line of its own\n"
+               "  --bootstrap URL    rdap reads the bootstrap files from URL\n"
                "  --timeout SECONDS  cancel the query after this long (default 60)\n"
                "  --raw              keep the CR LF line ends of the transcript\n"
                "  --config FILE      read the settings from FILE (never written)\n"
                "  -h, --help         print this help; --version prints the version\n"
                "Options may also be written --option=value; -- ends the options.\n"
-               "Exit status: 0 done, 1 failed (no answer, unknown host, host not responding),\n"
-               "2 input refused or bad command line, 3 timed out.\n");
+               "Exit status: 0 done, 1 failed (no answer, unknown host, host not responding, no\n"
+               "RDAP record), 2 input refused or bad command line, 3 timed out.\n");
 }
 
 QList<QCommandLineOption> CliCommandLineOptions() {
@@ -61,6 +75,8 @@ QList<QCommandLineOption> CliCommandLineOptions() {
         QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("TYPE")),
         QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")),
         QCommandLineOption(QStringLiteral("config"), QString(), QStringLiteral("FILE")),
+        QCommandLineOption(QStringLiteral("json")),
+        QCommandLineOption(QStringLiteral("bootstrap"), QString(), QStringLiteral("URL")),
     };
 }
 
@@ -86,7 +102,18 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         pOptions->bServerGiven = true;
     }
     const bool bTypeGiven = parser.isSet(type);
-    if (bTypeGiven) {
+    pOptions->bJson = parser.isSet(QStringLiteral("json"));
+    const bool bBootstrapGiven = parser.isSet(QStringLiteral("bootstrap"));
+    pOptions->strBootstrap = parser.value(QStringLiteral("bootstrap"));
+    const QStringList astrEarly = parser.positionalArguments();
+    const bool bRdap = !astrEarly.isEmpty() && astrEarly.first() == QLatin1String("rdap");
+    if (bTypeGiven && bRdap) {
+        pOptions->strObjectType = parser.value(type);
+        if (!RdapTypeNames().contains(pOptions->strObjectType)) {
+            *pstrError = QStringLiteral("rdap's --type takes entity or nameserver");
+            return false;
+        }
+    } else if (bTypeGiven) {
         const QString strValue = parser.value(type);
         const PhQueryType* pType = nullptr;
         for (const PhQueryType& phType : PH_QUERY_TYPES)
@@ -145,11 +172,15 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         return false;
     }
     if (pOptions->bNoFollow && !pInfo->bFollowsReferrals) {
-        *pstrError = QStringLiteral("only whois takes --no-follow");
+        *pstrError = QStringLiteral("only whois and rdap take --no-follow");
         return false;
     }
-    if (bTypeGiven && !pInfo->bTakesPhType) {
-        *pstrError = QStringLiteral("only ph takes --type");
+    if (bTypeGiven && !pInfo->bTakesPhType && !bRdap) {
+        *pstrError = QStringLiteral("only ph and rdap take --type");
+        return false;
+    }
+    if ((pOptions->bJson || bBootstrapGiven) && !bRdap) {
+        *pstrError = QStringLiteral("only rdap takes --json and --bootstrap");
         return false;
     }
     return true;

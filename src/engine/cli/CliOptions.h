@@ -6,6 +6,8 @@
 //   wendrel-query ph QUERY [--server HOST] [--type name|email|phone|command] ...
 //   wendrel-query dns HOST ...
 //   wendrel-query ping HOST ...
+//   wendrel-query rdap QUERY [--server URL] [--no-follow] [--json] [--type entity|nameserver]
+//                      [--bootstrap URL] ...
 // with --config FILE naming the settings file, and --help and --version.
 
 #include "platform/CommandIds.h"
@@ -15,15 +17,21 @@
 #include <QStringList>
 
 struct CCliOptions {
-    QString strService; // "finger", "whois", "ph", "dns" or "ping"
+    QString strService; // "finger", "whois", "ph", "dns", "ping" or "rdap"
     QString strQuery;   // for dns and ping the host
     QString strServer;
     bool bServerGiven = false;
     int nPhType = IDC_PH_NAME; // the Ph query type button
     int nTimeoutSeconds = 60;
     bool bRaw = false;
-    // whois: ask the first server only, whatever the settings say about referrals.
+    // whois: ask the first server only, whatever the settings say about referrals; rdap: ask
+    // the registry only, not the registrar it links to.
     bool bNoFollow = false;
+    // rdap: what a handle names ("entity", "nameserver"; empty lets the text tell), the answers'
+    // JSON instead of their text, and where the bootstrap files are (empty: the settings' place).
+    QString strObjectType;
+    bool bJson = false;
+    QString strBootstrap;
     bool bHelp = false;
     bool bVersion = false;
     // The settings file --config named, as given; empty for the usual one.

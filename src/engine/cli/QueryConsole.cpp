@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
@@ -36,9 +37,17 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
     }
     m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
     m_bFollowReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS) != 0;
+    m_bRdapFallbackToWhois = GetProfileInt(profile, RDAP_FALLBACK_TO_WHOIS) != 0;
+    m_strRdapBootstrapUrl = GetProfileString(profile, RDAP_BOOTSTRAP_URL);
+    m_strRdapTrustedCertificates = GetProfileString(profile, RDAP_TRUSTED_CERTIFICATES);
 }
 
 void CQueryConsole::OnQueryError(const QueryError& error) {
+    // A query past its own time limit says so in the transcript.
+    if (error.eKind == EQueryError::TimeLimit) {
+        m_nExitCode = CLI_TIMED_OUT;
+        return;
+    }
     // An answer that did not come says so in the transcript.
     if (error.eKind != EQueryError::NoAnswer) {
         std::fprintf(m_pErr, "wendrel-query: %s\n",
@@ -109,7 +118,34 @@ QueryRequest CQueryConsole::Request(const QueryType& type) const {
     }
     request.nPhType = m_options.nPhType;
     request.bFollowReferrals = m_bFollowReferrals && !m_options.bNoFollow;
+    request.rdap.baObjectType = m_options.strObjectType.toLatin1();
+    request.rdap.bJson = m_options.bJson;
+    request.rdap.baBootstrap = ArgumentTextBytes(
+        m_options.strBootstrap.isEmpty() ? m_strRdapBootstrapUrl : m_options.strBootstrap);
+    request.rdap.baTrustedCertificates = QFile::encodeName(m_strRdapTrustedCertificates);
+    request.rdap.bFallBackToWhois = m_bRdapFallbackToWhois;
     return request;
+}
+
+QueryRequest CQueryConsole::RequestFor(const QueryType& type, const QByteArray& baQuery) {
+    // The server given on the command line was the first query's, not this one's.
+    QueryRequest request;
+    request.baQuery = baQuery;
+    if (type.pDefaultServer != nullptr)
+        request.baServer = ArgumentTextBytes(m_engine.DefaultServer(type));
+    request.nPhType = m_options.nPhType;
+    request.bFollowReferrals = m_bFollowReferrals && !m_options.bNoFollow;
+    return request;
+}
+
+void CQueryConsole::OnQueryNotice(const QByteArray& line) {
+    // Standard output holds the answers alone; the filter keeps escapes off the terminal.
+    QByteArray out;
+    COutputFilter filter(false, true);
+    filter.FilterInto(line.constData(), line.size(), &out);
+    out += filter.Finish();
+    std::fprintf(m_pErr, "wendrel-query: %s\n", out.constData());
+    std::fflush(m_pErr);
 }
 
 void CQueryConsole::OnQueryStateChanged() {

@@ -42,6 +42,8 @@ private:
     void OnQueryStateChanged() override;
     void OnQueryError(const QueryError& error) override;
     CIcmpLibraryLocation IcmpLibraryLocation() override { return m_icmpLocation; }
+    void OnQueryNotice(const QByteArray& line) override;
+    QueryRequest RequestFor(const QueryType& type, const QByteArray& baQuery) override;
 
     // Writes to standard output; the first failure is told once, cancels the query and makes
     // the exit code 1.
@@ -60,6 +62,11 @@ private:
     // The Finger server the window shows first, and whether Whois follows referrals.
     QString m_strFingerServer;
     bool m_bFollowReferrals = true;
+    // RDAP's settings: Whois where it has no service, the bootstrap files' place, a PEM file of
+    // CA certificates trusted beside the system's.
+    bool m_bRdapFallbackToWhois = true;
+    QString m_strRdapBootstrapUrl;
+    QString m_strRdapTrustedCertificates;
     CQueryEngine m_engine;
     int m_nExitCode = CLI_DONE;
     bool m_bRunning = false;

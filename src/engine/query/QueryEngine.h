@@ -73,6 +73,10 @@ private:
     void ReportError(EQueryError eKind, const QByteArray& text) override;
     void QueryBegun(const QueryType& type) override;
     void QueryEnded(const QueryType& type, bool bAnswered) override;
+    void Notice(const QByteArray& line) override { m_host.OnQueryNotice(line); }
+    void StartInstead(const QueryType& type, const QByteArray& baQuery) override {
+        Start(type, m_host.RequestFor(type, baQuery));
+    }
     qint64 TranscriptLimit() const override { return m_nTranscriptLimit; }
     bool IsReadingHeld() const override { return m_bReadingHeld; }
     CIcmpLibraryLocation IcmpLibraryLocation() override { return m_host.IcmpLibraryLocation(); }

@@ -22,6 +22,16 @@ struct QueryRequest {
     QByteArray baServer;
     int nPhType = 0;
     bool bFollowReferrals = true;
+    // RDAP's own: what a handle names ("entity", "nameserver"; empty lets the text tell), the
+    // answers as JSON, where the bootstrap files are, a PEM file of CA certificates trusted
+    // beside the system's, and whether Whois runs where RDAP has no service.
+    struct Rdap {
+        QByteArray baObjectType;
+        bool bJson = false;
+        QByteArray baBootstrap;
+        QByteArray baTrustedCertificates;
+        bool bFallBackToWhois = true;
+    } rdap;
 };
 
 // What the engine offers its handlers.
@@ -41,6 +51,12 @@ public:
     // answer, as the transcript says.
     virtual void QueryBegun(const QueryType& type) = 0;
     virtual void QueryEnded(const QueryType& type, bool bAnswered = true) = 0;
+    // A line about the query kept apart from its answers (the JSON the command line writes for
+    // scripts): the command line writes it to standard error, the window into the transcript.
+    virtual void Notice(const QByteArray& line) = 0;
+    // Starts a query of another type with this text in place of one that found no service (RDAP's
+    // Whois fallback): its server from its box or its default, as its command would.
+    virtual void StartInstead(const QueryType& type, const QByteArray& baQuery) = 0;
     virtual bool IsBusy(const QueryType& type) const = 0;
     // The most bytes the transcript may hold, 0 for no limit.
     virtual qint64 TranscriptLimit() const = 0;

@@ -11,6 +11,8 @@
 #include <QString>
 
 class QObject;
+struct QueryRequest;
+struct QueryType;
 
 enum class EQueryError {
     // The input is not sent: missing, too long, or with a line break in it.
@@ -30,6 +32,9 @@ enum class EQueryError {
     LocalFailure,
     // The query ended without an answer; the transcript says so and there is no text.
     NoAnswer,
+    // The query ran past a time limit of its own (RDAP's); the transcript says so and there is
+    // no text.
+    TimeLimit,
 };
 
 struct QueryError {
@@ -51,6 +56,13 @@ public:
     virtual void OnQueryError(const QueryError& error) = 0;
     // Where Ping finds the echo library.
     virtual CIcmpLibraryLocation IcmpLibraryLocation() = 0;
+    // A line about a query kept apart from its answers (beside the JSON the command line writes
+    // for scripts).
+    virtual void OnQueryNotice(const QByteArray& line) = 0;
+    // The request this front end makes for a query of this type with this text, as its own
+    // command would (its server from its box or its default), for a query that runs in place of
+    // another.
+    virtual QueryRequest RequestFor(const QueryType& type, const QByteArray& baQuery) = 0;
 
 protected:
     ~CQueryHost() = default;

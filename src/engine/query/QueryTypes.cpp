@@ -12,6 +12,7 @@ std::unique_ptr<CQueryHandler> NewWhoisQuery(CQueryContext& context, const Query
 std::unique_ptr<CQueryHandler> NewPhQuery(CQueryContext& context, const QueryType& type);
 std::unique_ptr<CQueryHandler> NewDnsLookup(CQueryContext& context, const QueryType& type);
 std::unique_ptr<CQueryHandler> NewPing(CQueryContext& context, const QueryType& type);
+std::unique_ptr<CQueryHandler> NewRdapLookup(CQueryContext& context, const QueryType& type);
 
 const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
     {
@@ -98,6 +99,23 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .pDefaultServer = nullptr,
         .bTakesPhType = false,
         .bFollowsReferrals = false,
+    },
+    {
+        .eKind = EQueryKind::Rdap,
+        .nCommandId = ID_RDAP_LOOKUP,
+        .pfnNewHandler = &NewRdapLookup,
+        .bSocket = false,
+        .pszCancelLine = "<*>  RDAP Lookup request cancelled.\r\n\r\n",
+        .pszHeaderWords = "RDAP LOOKUP (Query=",
+        .pszRunningName = "RDAP lookup",
+        .pszRunningLink = " of ",
+        .pszCliName = "rdap",
+        .pszCliArgument = "QUERY",
+        .bCliNeedsArgument = true,
+        .nServerBox = NO_SERVER_BOX,
+        .pDefaultServer = &profile_keys::RDAP_SERVER,
+        .bTakesPhType = false,
+        .bFollowsReferrals = true,
     },
 };
 

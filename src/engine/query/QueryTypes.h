@@ -13,7 +13,11 @@
 
 struct ProfileStringKey;
 
-enum class EQueryKind { Finger, Whois, Ph, DnsLookup, Ping };
+enum class EQueryKind { Finger, Whois, Ph, DnsLookup, Ping, Rdap };
+
+// The server box of a query type whose server comes from the profile or with the request (the
+// command line's --server), never from a box.
+constexpr int NO_SERVER_BOX = -1;
 
 struct QueryType {
     EQueryKind eKind;
@@ -33,7 +37,8 @@ struct QueryType {
     const char* pszCliName;
     const char* pszCliArgument;
     bool bCliNeedsArgument;
-    // The input box with the server, 0 for the queries that take a host from the box in use.
+    // The input box with the server, 0 for the queries that take a host from the box in use,
+    // NO_SERVER_BOX for none.
     int nServerBox;
     // The profile key of the default server, or nullptr when an empty box is refused.
     const ProfileStringKey* pDefaultServer;
@@ -43,7 +48,7 @@ struct QueryType {
 };
 
 // In the order of the menu and of the command line's usage.
-constexpr std::size_t QUERY_TYPE_COUNT = 5;
+constexpr std::size_t QUERY_TYPE_COUNT = 6;
 extern const QueryType QUERY_TYPES[QUERY_TYPE_COUNT];
 
 // The row's place in the table, for state kept per query type.

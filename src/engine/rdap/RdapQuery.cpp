@@ -151,9 +151,16 @@ ERdapRefusal ClassifyRdapQuery(const QByteArray& text, ERdapTypeHint eHint, CRda
         return ParseAsn(query, pQuery);
     if (query.size() > 2 && query.left(2).toUpper() == "AS" && IsDigits(query.mid(2)))
         return ParseAsn(query.mid(2), pQuery);
-    // A name has a dot; a word without one is more likely a handle than a top-level domain.
-    if (!query.contains('.') || HasSpace(query))
+    if (HasSpace(query))
         return ERdapRefusal::NotRecognised;
+    // A name has a dot; a word without one is more likely a handle than a top-level domain.
+    if (!query.contains('.')) {
+        if (query == "." || query == "..")
+            return ERdapRefusal::BadHandle;
+        pQuery->eObject = ERdapObject::Entity;
+        pQuery->baText = query;
+        return ERdapRefusal::None;
+    }
     return ParseName(query, ERdapObject::Domain, pQuery);
 }
 
@@ -166,8 +173,8 @@ QString RdapRefusalText(ERdapRefusal eRefusal) {
     case ERdapRefusal::LineBreak:
         return QStringLiteral("Query contains a line break or NUL character");
     case ERdapRefusal::NotRecognised:
-        return QStringLiteral("The RDAP query is no domain name, IP address, network or AS "
-                              "number; name the type of a handle (entity or nameserver)");
+        return QStringLiteral("The RDAP query is no domain name, IP address, network, AS number "
+                              "or handle");
     case ERdapRefusal::BadName:
         return QStringLiteral("The RDAP query is not a valid domain name");
     case ERdapRefusal::BadPrefix:

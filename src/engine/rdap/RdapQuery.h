@@ -2,7 +2,8 @@
 #pragma once
 // What an RDAP query asks for, worked out from the text typed: a domain name (international
 // names in their ASCII form, as Whois sends them), an IPv4 or IPv6 address or prefix, an AS
-// number ("AS64496" or "64496"), or, when the user says which, an entity or name server handle.
+// number ("AS64496" or "64496"), an entity handle (one word without a dot, or any text the user
+// says is one), or a name server the user says is one.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -17,7 +18,7 @@ enum class ERdapRefusal {
     None,
     Empty,
     LineBreak,     // CR, LF or NUL
-    NotRecognised, // no domain name, address or AS number, and no type given
+    NotRecognised, // white space inside, and no type given
     BadName,       // a name the international-name rules reject
     BadPrefix,     // a prefix length out of range for its address
     BadNumber,     // an AS number beyond 32 bits

@@ -59,6 +59,17 @@ inline constexpr ProfileIntKey TRANSCRIPT_LIMIT_MB{"Preferences", "TranscriptLim
 
 inline constexpr ProfileStringKey WINDOW_POS{"Settings", "WindowPos", ""};
 
+// RDAP: where the bootstrap files are, a server that skips them (empty: none), whether Whois
+// runs where they name no service, and a PEM file of CA certificates trusted beside the
+// system's (empty: none).
+inline constexpr const char* RDAP_SECTION = "RDAP";
+inline constexpr ProfileStringKey RDAP_BOOTSTRAP_URL{RDAP_SECTION, "BootstrapUrl",
+                                                     "https://data.iana.org/rdap/"};
+inline constexpr ProfileStringKey RDAP_SERVER{RDAP_SECTION, "Server", ""};
+inline constexpr ProfileIntKey RDAP_FALLBACK_TO_WHOIS{RDAP_SECTION, "FallbackToWhois", 1};
+inline constexpr ProfileStringKey RDAP_TRUSTED_CERTIFICATES{RDAP_SECTION, "TrustedCertificates",
+                                                            ""};
+
 // The bar layout as base64 of the window's state; the state leaves the status bar out.
 inline constexpr const char* BAR_STATE_SECTION = "General";
 inline constexpr ProfileStringKey BAR_STATE{BAR_STATE_SECTION, "BarState", ""};

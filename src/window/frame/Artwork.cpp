@@ -215,6 +215,35 @@ void DrawPing(QPainter& p) {
     Shape(p, RoundRect(19.5, 8.5, 3, 7, 1), Vertical(8.5, 15.5, LIGHT_GREY, GREY));
 }
 
+void Brace(QPainter& p, double x, double dTop, double dBottom, double dDir) {
+    // A curly brace opening towards dDir (+1 right, -1 left).
+    const double mid = (dTop + dBottom) / 2;
+    QPainterPath brace;
+    brace.moveTo(x + 2 * dDir, dTop);
+    brace.cubicTo(x, dTop, x + dDir, mid - 1, x - dDir, mid);
+    brace.cubicTo(x + dDir, mid + 1, x, dBottom, x + 2 * dDir, dBottom);
+    p.setPen(InkPen(1.3, DEEP_BLUE));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(brace);
+}
+
+void DrawRdapLookup(QPainter& p) {
+    // A registration record in braces, fetched over a locked line.
+    Shape(p, RoundRect(2.5, 3.5, 17, 15, 1.5), PAPER);
+    Shape(p, RoundRect(2.5, 3.5, 17, 4, 1.5), Vertical(3.5, 7.5, SKY_BLUE, BLUE));
+    Brace(p, 5.5, 9, 17, 1);
+    Brace(p, 16.5, 9, 17, -1);
+    p.setPen(InkPen(0.9, GREY));
+    for (double y : {11.0, 13.0, 15.0})
+        p.drawLine(QPointF(8.5, y), QPointF(13.5, y));
+    // The padlock.
+    p.setPen(InkPen(1.3, GREY));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(16, 12.5, 5, 6), 0, 180 * 16);
+    Shape(p, RoundRect(15, 15.5, 7, 6, 1), Vertical(15.5, 21.5, PALE_GOLD, GOLD));
+    Shape(p, Circle(18.5, 18.2, 0.8), INK, 0.5);
+}
+
 void Page(QPainter& p, double x, double y, double w, double h) {
     const double fold = 4;
     Shape(p, Polygon({{x, y}, {x + w - fold, y}, {x + w, y + fold}, {x + w, y + h}, {x, y + h}}),
@@ -365,9 +394,9 @@ void DrawContextHelp(QPainter& p) {
 using DrawFn = void (*)(QPainter&);
 
 const DrawFn TOOLBAR_IMAGES[TOOLBAR_IMAGE_COUNT] = {
-    DrawFinger,      DrawWhois,       DrawPh,          DrawDnsLookup,   DrawPing,
-    DrawClearWindow, DrawRemoveEntry, DrawPreferences, DrawFind,        DrawPrint,
-    DrawFont,        DrawWinSockInfo, DrawAbout,       DrawContextHelp,
+    DrawFinger,     DrawWhois,       DrawPh,          DrawDnsLookup,   DrawPing,
+    DrawRdapLookup, DrawClearWindow, DrawRemoveEntry, DrawPreferences, DrawFind,
+    DrawPrint,      DrawFont,        DrawWinSockInfo, DrawAbout,       DrawContextHelp,
 };
 
 // ---- the Stop animation

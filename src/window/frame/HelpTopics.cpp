@@ -29,6 +29,7 @@ const CommandTopic COMMAND_TOPICS[] = {
     {ID_PH, "ph"},
     {ID_DNS_LOOKUP, "dns-lookup"},
     {ID_PING, "ping"},
+    {ID_RDAP_LOOKUP, "rdap-lookup"},
     {ID_CANCEL_ACTION, "cancel-action"},
     {ID_WINSOCK_INFO, "winsock-info"},
     {ID_VIEW_TOOLBAR, "toolbar"},

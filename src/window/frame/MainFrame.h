@@ -134,6 +134,11 @@ public:
     BOOL m_bClearScreen = FALSE;
     // Whois asks the server a reply refers to, as Debian's whois does.
     BOOL m_bFollowWhoisReferrals = TRUE;
+    // RDAP: Whois runs where it has no service; the bootstrap files' place and a PEM file of
+    // CA certificates trusted beside the system's, read from the profile and not written back.
+    BOOL m_bRdapFallbackToWhois = TRUE;
+    QString m_strRdapBootstrapUrl;
+    QString m_strRdapTrustedCertificates;
     QString m_astrNames[MAX_HISTORY];
     QString m_astrHosts[MAX_HISTORY];
     QString m_astrPhServers[MAX_HISTORY];
@@ -175,6 +180,10 @@ private:
     void OnQueryStateChanged() override;
     void OnQueryError(const QueryError& error) override;
     CIcmpLibraryLocation IcmpLibraryLocation() override;
+    void OnQueryNotice(const QByteArray& line) override;
+    QueryRequest RequestFor(const QueryType& type, const QByteArray& baQuery) override;
+    // What every request carries from the preferences.
+    void FillPreferences(QueryRequest* pRequest) const;
 
     // The text of a box as the last query took it.
     QString& BoxText(int nBoxId);

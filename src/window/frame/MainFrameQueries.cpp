@@ -9,13 +9,18 @@
 #include "store/AppProfile.h"
 #include "view/WendrelView.h"
 
+#include <QFile>
 #include <QRadioButton>
 
 void CMainFrame::OnQuery(const QueryType& type) {
     if (!m_engine.CanStart(type))
         return;
     QueryRequest request;
-    if (type.nServerBox == 0) {
+    if (type.nServerBox == NO_SERVER_BOX) {
+        // No box names its server: the profile's, or none.
+        PrepareQuery();
+        request.baServer = m_engine.DefaultServer(type).toUtf8();
+    } else if (type.nServerBox == 0) {
         // The host comes from the box in use; updating the lists can move a box's caret, so
         // that box is seen first.
         const int nActiveBox = GetActiveInputBox();
@@ -28,8 +33,33 @@ void CMainFrame::OnQuery(const QueryType& type) {
     }
     request.baQuery = m_strQuery.toUtf8();
     request.nPhType = CheckedPhType();
-    request.bFollowReferrals = m_bFollowWhoisReferrals != FALSE;
+    FillPreferences(&request);
     m_engine.Start(type, request);
+}
+
+void CMainFrame::FillPreferences(QueryRequest* pRequest) const {
+    pRequest->bFollowReferrals = m_bFollowWhoisReferrals != FALSE;
+    pRequest->rdap.bFallBackToWhois = m_bRdapFallbackToWhois != FALSE;
+    pRequest->rdap.baBootstrap = m_strRdapBootstrapUrl.toUtf8();
+    pRequest->rdap.baTrustedCertificates = QFile::encodeName(m_strRdapTrustedCertificates);
+}
+
+QueryRequest CMainFrame::RequestFor(const QueryType& type, const QByteArray& baQuery) {
+    // The boxes as the query this one stands in for took them.
+    QueryRequest request;
+    request.baQuery = baQuery;
+    if (type.nServerBox > 0) {
+        const QString& strBox = BoxText(type.nServerBox);
+        request.baServer = (strBox.isEmpty() ? m_engine.DefaultServer(type) : strBox).toUtf8();
+    }
+    request.nPhType = CheckedPhType();
+    FillPreferences(&request);
+    return request;
+}
+
+void CMainFrame::OnQueryNotice(const QByteArray& line) {
+    Transcript().append(line + "\r\n");
+    ShowTranscript();
 }
 
 void CMainFrame::OnCancelAction() {
@@ -164,6 +194,7 @@ void CMainFrame::OnQueryError(const QueryError& error) {
     unsigned nType = MB_ICONEXCLAMATION;
     switch (error.eKind) {
     case EQueryError::NoAnswer:
+    case EQueryError::TimeLimit:
         // The transcript says so.
         return;
     case EQueryError::Refused:

@@ -74,6 +74,10 @@ void CMainFrame::LoadHistoryAndPreferences() {
     m_bRememberWindow = GetProfileInt(profile, REMEMBER_WINDOW);
     m_bRememberToolbar = GetProfileInt(profile, REMEMBER_TOOLBAR);
     m_bFollowWhoisReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS);
+    m_bRdapFallbackToWhois = GetProfileInt(profile, RDAP_FALLBACK_TO_WHOIS);
+    // Read, not written back: changed in the file itself.
+    m_strRdapBootstrapUrl = GetProfileString(profile, RDAP_BOOTSTRAP_URL);
+    m_strRdapTrustedCertificates = GetProfileString(profile, RDAP_TRUSTED_CERTIFICATES);
     int nLimitMb = GetProfileInt(profile, TRANSCRIPT_LIMIT_MB);
     if (nLimitMb <= 0)
         nLimitMb = TRANSCRIPT_LIMIT_MB.nDefault;
@@ -97,6 +101,7 @@ void CMainFrame::SaveHistoryAndPreferences() {
     WriteProfileInt(profile, REMEMBER_WINDOW, m_bRememberWindow);
     WriteProfileInt(profile, REMEMBER_TOOLBAR, m_bRememberToolbar);
     WriteProfileInt(profile, FOLLOW_WHOIS_REFERRALS, m_bFollowWhoisReferrals);
+    WriteProfileInt(profile, RDAP_FALLBACK_TO_WHOIS, m_bRdapFallbackToWhois);
 }
 
 void CMainFrame::OnSaveOptions() {
@@ -156,6 +161,7 @@ void CMainFrame::OnPreferences() {
     pDoc->m_bRememberToolbar = m_bRememberToolbar;
     pDoc->m_bRememberWindow = m_bRememberWindow;
     pDoc->m_bFollowWhoisReferrals = m_bFollowWhoisReferrals;
+    pDoc->m_bRdapFallbackToWhois = m_bRdapFallbackToWhois;
     {
         CPreferencesDlg dlg(pDoc, this);
         dlg.DoModal();
@@ -164,4 +170,5 @@ void CMainFrame::OnPreferences() {
     m_bRememberToolbar = pDoc->m_bRememberToolbar;
     m_bRememberWindow = pDoc->m_bRememberWindow;
     m_bFollowWhoisReferrals = pDoc->m_bFollowWhoisReferrals;
+    m_bRdapFallbackToWhois = pDoc->m_bRdapFallbackToWhois;
 }

@@ -35,6 +35,8 @@ const MenuItemTemplate MAIN_MENU[] = {
     {"&Action", "&DNS Lookup", nullptr, ID_DNS_LOOKUP,
      "Perform a Domain Name Server Lookup on a machine"},
     {"&Action", "P&ing", nullptr, ID_PING, "ICMP Ping a Host"},
+    {"&Action", "&RDAP Lookup", nullptr, ID_RDAP_LOOKUP,
+     "Look up the registration of a domain, network or AS number with RDAP"},
     {"&Action", nullptr, nullptr, 0, nullptr},
     {"&Action", "&Cancel Action", nullptr, ID_CANCEL_ACTION, "Cancel a pending request or action"},
     {"&Action", nullptr, nullptr, 0, nullptr},

@@ -9,8 +9,13 @@
 void CRunningQueries::Update(const CQueryEngine& engine) {
     for (std::size_t i = 0; i < std::size(QUERY_TYPES); ++i) {
         const bool bRunning = engine.IsBusy(QUERY_TYPES[i]);
-        if (bRunning && !m_abRunning[i])
-            m_astrHost[i] = QString::fromUtf8(engine.LastRequest(QUERY_TYPES[i]).baServer);
+        if (bRunning && !m_abRunning[i]) {
+            // A query without a server box (RDAP) is named by what it asks.
+            const QueryRequest& request = engine.LastRequest(QUERY_TYPES[i]);
+            m_astrHost[i] = QString::fromUtf8(QUERY_TYPES[i].nServerBox == NO_SERVER_BOX
+                                                  ? request.baQuery.trimmed()
+                                                  : request.baServer);
+        }
         m_abRunning[i] = bRunning;
     }
 }

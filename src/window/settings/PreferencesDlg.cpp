@@ -15,17 +15,18 @@ using K = EControlKind;
 
 // Controls in tab order; positions and sizes in dialog units.
 const DialogControl PREFERENCES_CONTROLS[] = {
-    {0, K::Group, "General Behavior", 5, 5, 175, 65},
+    {0, K::Group, "General Behavior", 5, 5, 175, 75},
     {IDC_CLEAR_SCREEN, K::Check, "Clear screen contents befor each query", 20, 20, 145, 10},
     {IDC_REMEMBER_TOOLBAR, K::Check, "Remember toolbar locations", 20, 30, 145, 10},
     {IDC_REMEMBER_WINDOW, K::Check, "Remember main window placement", 20, 40, 145, 10},
     {IDC_FOLLOW_WHOIS_REFERRALS, K::Check, "Follow Whois referrals", 20, 50, 145, 10},
-    {IDOK, K::DefaultButton, "OK", 10, 75, 50, 14},
-    {IDCANCEL, K::Button, "Cancel", 69, 75, 50, 14},
-    {IDC_PREFERENCES_HELP, K::Button, "&Help", 128, 75, 50, 14},
+    {IDC_RDAP_FALLBACK_TO_WHOIS, K::Check, "Use Whois where RDAP has no service", 20, 60, 155, 10},
+    {IDOK, K::DefaultButton, "OK", 10, 85, 50, 14},
+    {IDCANCEL, K::Button, "Cancel", 69, 85, 50, 14},
+    {IDC_PREFERENCES_HELP, K::Button, "&Help", 128, 85, 50, 14},
 };
 constexpr int TEMPLATE_WIDTH = 187;
-constexpr int TEMPLATE_HEIGHT = 96;
+constexpr int TEMPLATE_HEIGHT = 106;
 
 } // namespace
 
@@ -58,6 +59,7 @@ void CPreferencesDlg::OnInitDialog() {
     m_bRememberWindow = m_pDoc->m_bRememberWindow;
     m_bRememberToolbar = m_pDoc->m_bRememberToolbar;
     m_bFollowWhoisReferrals = m_pDoc->m_bFollowWhoisReferrals;
+    m_bRdapFallbackToWhois = m_pDoc->m_bRdapFallbackToWhois;
     UpdateData(false);
     Control(IDC_CLEAR_SCREEN)->setFocus();
 }
@@ -68,6 +70,7 @@ void CPreferencesDlg::OnOK() {
     m_pDoc->m_bRememberWindow = m_bRememberWindow;
     m_pDoc->m_bRememberToolbar = m_bRememberToolbar;
     m_pDoc->m_bFollowWhoisReferrals = m_bFollowWhoisReferrals;
+    m_pDoc->m_bRdapFallbackToWhois = m_bRdapFallbackToWhois;
     accept();
 }
 
@@ -84,6 +87,7 @@ void CPreferencesDlg::UpdateData(bool bSaveAndValidate) {
         {IDC_REMEMBER_TOOLBAR, &m_bRememberToolbar},
         {IDC_REMEMBER_WINDOW, &m_bRememberWindow},
         {IDC_FOLLOW_WHOIS_REFERRALS, &m_bFollowWhoisReferrals},
+        {IDC_RDAP_FALLBACK_TO_WHOIS, &m_bRdapFallbackToWhois},
     };
     for (const auto& binding : bindings) {
         QAbstractButton* pBox = Control(binding.nId);

@@ -15,6 +15,7 @@ constexpr int IDC_CLEAR_SCREEN = 10016;
 constexpr int IDC_REMEMBER_TOOLBAR = 10017;
 constexpr int IDC_REMEMBER_WINDOW = 10019;
 constexpr int IDC_FOLLOW_WHOIS_REFERRALS = 10020;
+constexpr int IDC_RDAP_FALLBACK_TO_WHOIS = 10021;
 constexpr int IDC_PREFERENCES_HELP = 61987;
 
 class CPreferencesDlg : public QDialog {
@@ -32,6 +33,7 @@ public:
     BOOL m_bRememberToolbar = FALSE;
     BOOL m_bRememberWindow = FALSE;
     BOOL m_bFollowWhoisReferrals = TRUE;
+    BOOL m_bRdapFallbackToWhois = TRUE;
 
 private:
     void OnInitDialog();

@@ -11,4 +11,5 @@ public:
     BOOL m_bRememberWindow = FALSE;
     BOOL m_bRememberToolbar = FALSE;
     BOOL m_bFollowWhoisReferrals = TRUE;
+    BOOL m_bRdapFallbackToWhois = TRUE;
 };

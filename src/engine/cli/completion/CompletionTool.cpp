@@ -44,8 +44,10 @@ struct BoundOption {
 };
 const BoundOption BOUND_OPTIONS[] = {
     {"--server", [](const QueryType& t) { return t.nServerBox != 0; }},
-    {"--type", [](const QueryType& t) { return t.bTakesPhType; }},
+    {"--type", [](const QueryType& t) { return t.bTakesPhType || t.eKind == EQueryKind::Rdap; }},
     {"--no-follow", [](const QueryType& t) { return t.bFollowsReferrals; }},
+    {"--json", [](const QueryType& t) { return t.eKind == EQueryKind::Rdap; }},
+    {"--bootstrap", [](const QueryType& t) { return t.eKind == EQueryKind::Rdap; }},
 };
 
 bool IsBound(const QString& strName) {
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
         {"@HOST_SERVICES@",
          Services([](const QueryType& t) { return t.nServerBox == 0 && t.bCliNeedsArgument; })},
         {"@PH_TYPES@", astrPhTypes.join(QLatin1Char(' '))},
+        {"@RDAP_TYPES@", QStringLiteral("entity nameserver")},
         {"@VALUE_OPTIONS@", LongNames(true, " | ")},
         {"@COMMON_OPTIONS@", astrCommon.join(QLatin1Char(' '))},
     };
