@@ -4,13 +4,13 @@
 
 #include "CapturedStream.h"
 #include "cli/QueryConsole.h"
-#include "support/WsTestSeam.h"
 #include "query/WhoisReferral.h"
 #include "rdap/RdapFixtures.h"
 #include "store/Profile.h"
 #include "support/HttpsServer.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramRun.h"
+#include "support/WsTestSeam.h"
 
 #include <QFile>
 #include <QTemporaryDir>
