@@ -5,12 +5,14 @@
 //   wendrel_bench [--quick]         the whole table (--quick: fewer repetitions)
 //   wendrel_bench --startup         the start-up row alone
 //   wendrel_bench --connect         the row of a late name lookup alone, five times
+//   wendrel_bench --rdap            the rows of RDAP and of what Qt Network adds to a start
 //   wendrel_bench --window-memory N a child run: one N-line reply in a fresh window, prints the
 //                                   resident growth in KiB and the transcript's bytes
 
 #include "BenchProcess.h"
 #include "ReplyServer.h"
 #include "WindowBench.h"
+#include "support/HttpsServer.h"
 
 #include "frame/InputBar.h"
 #include "frame/MainFrame.h"
@@ -117,6 +119,65 @@ std::pair<double, double> CompareStartup(int nRepeats) {
     return {Median(ours), Median(theirs)};
 }
 
+// One RDAP lookup of wendrel-query against a loopback server, and curl fetching the same URL:
+// each a fresh process. Over HTTPS both trust the test CA (wendrel-query through
+// [RDAP] TrustedCertificates, which has it load the system's certificates beside it); over
+// plain HTTP only the programs' own work is left.
+SRow RdapRow(bool bQuick, bool bTls) {
+    SRow row{bTls ? "`wendrel-query rdap` (one HTTPS lookup on loopback, a CA file trusted beside "
+                    "the system's) / `curl -s --cacert` of the same URL"
+                  : "`wendrel-query rdap` (one plain HTTP lookup on loopback) / `curl -s` of the "
+                    "same URL",
+             {},
+             bTls ? "-" : "<= 2.0",
+             false};
+    const QString strCurl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    CHttpsTestServer server(bTls ? CHttpsTestServer::Tls : CHttpsTestServer::Plain);
+    QFile fixture(QStringLiteral(WENDREL_RDAP_FIXTURES "/domain-registry.json"));
+    QTemporaryDir dir;
+    if (strCurl.isEmpty() || server.Port() == 0 || !fixture.open(QIODevice::ReadOnly) ||
+        !dir.isValid()) {
+        row.astrCell[0] = strCurl.isEmpty() ? "no curl" : "failed";
+        return row;
+    }
+    HttpRoute route;
+    route.body = fixture.readAll().replace("{SERVER}", "127.0.0.1");
+    server.SetRoute("/rdap/domain/example.com", route);
+    const QString strCa = TestCertFolder() + QStringLiteral("/test-ca.pem");
+    const QString strIni = dir.filePath(QStringLiteral("wendrel.ini"));
+    QFile ini(strIni);
+    const QByteArray settings =
+        bTls ? "[RDAP]\nTrustedCertificates=" + QFile::encodeName(strCa) + "\n" : "[RDAP]\n";
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(settings) < 0) {
+        row.astrCell[0] = "failed";
+        return row;
+    }
+    ini.close();
+    QStringList astrCurl{QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null")};
+    if (bTls)
+        astrCurl << QStringLiteral("--cacert") << strCa;
+    astrCurl << server.Url(QStringLiteral("/rdap/domain/example.com")).toString();
+    const auto times =
+        Compare(QueryExe(),
+                {QStringLiteral("--config"), strIni, QStringLiteral("rdap"),
+                 QStringLiteral("example.com"), QStringLiteral("--no-follow"),
+                 QStringLiteral("--server"), server.Url(QStringLiteral("/rdap/")).toString()},
+                strCurl, astrCurl, bQuick ? 7 : 21);
+    row.astrCell[0] = Ratio(times) + Format(" (%.1f ms / ", times.first * 1000) +
+                      Format("%.1f ms)", times.second * 1000);
+    return row;
+}
+
+// wendrel-query links Qt Network for RDAP; this is what loading it costs every start.
+SRow NetworkStartupRow(int nRepeats) {
+    const auto network = Compare(BenchDir() + QStringLiteral("/wendrel_bare_network"), {},
+                                 BenchDir() + QStringLiteral("/wendrel_bare_core"), {}, nRepeats);
+    return {"start-up with Qt Network loaded / without (bare Qt Core programs)",
+            {Ratio(network) + Format(" (+%.1f ms)", (network.first - network.second) * 1000)},
+            "-",
+            false};
+}
+
 // Resident memory per MB of transcript of ours and of a plain pane, from fresh processes.
 bool CompareMemory(int nLines, double* pdOurs, double* pdPlain, double* pdOursPaneOnly) {
     const SChildRun ours =
@@ -204,6 +265,11 @@ int main(int argc, char** argv) {
         const auto startup = CompareStartup(21);
         std::printf("start-up %.1f ms, minimal window %.1f ms, ratio %.2f\n", startup.first * 1000,
                     startup.second * 1000, startup.first / startup.second);
+        return 0;
+    }
+    if (astrArgs.contains(QStringLiteral("--rdap"))) {
+        PrintTable(
+            {RdapRow(bQuick, false), RdapRow(bQuick, true), NetworkStartupRow(bQuick ? 11 : 31)});
         return 0;
     }
     if (astrArgs.contains(QStringLiteral("--connect"))) {
@@ -357,6 +423,8 @@ int main(int argc, char** argv) {
     }
     rows.push_back(whois);
     rows.push_back(finger);
+    rows.push_back(RdapRow(bQuick, false));
+    rows.push_back(RdapRow(bQuick, true));
 
     // The last rows run in a network of their own, so that no name server can be asked.
     const bool bIsolated = IsolateNetwork();
@@ -377,14 +445,7 @@ int main(int argc, char** argv) {
                     {Ratio(bare) + Format(" (%.1f ms)", bare.first * 1000)},
                     "-",
                     false});
-    // wendrel-query links Qt Network for RDAP; this is what loading it costs every start.
-    const auto network = Compare(BenchDir() + QStringLiteral("/wendrel_bare_network"), {},
-                                 BenchDir() + QStringLiteral("/wendrel_bare_core"), {}, nRepeats);
-    rows.push_back(
-        {"start-up with Qt Network loaded / without (bare Qt Core programs)",
-         {Ratio(network) + Format(" (+%.1f ms)", (network.first - network.second) * 1000)},
-         "-",
-         false});
+    rows.push_back(NetworkStartupRow(nRepeats));
     rows.push_back(peak);
     PrintTable(rows);
     WSACleanup();
