@@ -76,7 +76,8 @@ EOF
     ln -s /proc/self/fd/2 "$root/dev/stderr"
     mount -t tmpfs -o nosuid,nodev shm "$root/dev/shm"
     mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
-    mount -t tmpfs -o nosuid,nodev,mode=1777 tmp "$root/tmp"
+    # Not nosuid, which would make the kernel ignore file capabilities the tests give there.
+    mount -t tmpfs -o nodev,mode=1777 tmp "$root/tmp"
     while [ $# -gt 0 ] && [ "$1" != -- ]; do
         mkdir -p "$root$2"
         mount --bind "$1" "$root$2"
