@@ -56,7 +56,8 @@ TEST_F(RdapFetcherTest, AsksForRdapAndTakesTheAnswer) {
     EXPECT_EQ(result.cacheControl, QByteArray("max-age=60"));
     ASSERT_EQ(server.Requests().size(), 1);
     EXPECT_TRUE(server.Requests()[0].startsWith("GET /autnum/64496 HTTP/1.1\r\n"));
-    EXPECT_TRUE(server.Requests()[0].contains("\r\nAccept: application/rdap+json"));
+    // Header names have no case (Qt 6.8 sends them in lower case).
+    EXPECT_TRUE(server.Requests()[0].toLower().contains("\r\naccept: application/rdap+json"));
 
     // Any status is an answer; what it means is for the caller.
     HttpRoute busy;
