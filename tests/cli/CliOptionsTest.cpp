@@ -39,7 +39,7 @@ TEST(CliOptions, ParsesTheServicesOptionsAndRefusesTheRest) {
         {{"finger", "--server", "a", "--server=b"}, true, "", "b", 60, false},
         {{}, false, "", "", 60, false},
         {{"bogus"}, false, "", "", 60, false},
-        {{"finger", "a", "b"}, false, "", "", 60, false},
+        {{"finger", "a", "b"}, true, "a", "", 60, false},
         {{"finger", "--server"}, false, "", "", 60, false},
         {{"finger", "--timeout", "0"}, false, "", "", 60, false},
         {{"finger", "--timeout", "soon"}, false, "", "", 60, false},
@@ -83,7 +83,7 @@ TEST(CliOptions, TheLookupAndDirectoryServicesTakeTheirOwnOptions) {
         {{"dns"}, false, "", 0},
         {{"ping", ""}, false, "", 0},
         {{"dns", "localhost", "--server", "h"}, false, "", 0},
-        {{"ping", "a", "b"}, false, "", 0},
+        {{"ping", "a", "b"}, true, "a", IDC_PH_NAME},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
@@ -116,8 +116,11 @@ TEST(CliOptions, WrongOptionsKeepTheirMessages) {
         {{"finger", "--timeout=0"}, "--timeout takes a number of seconds from 1 to 86400"},
         {{}, "no service given"},
         {{"bogus"}, "unknown service bogus"},
-        {{"finger", "a", "b"}, "more than one query given (quote a query with spaces)"},
         {{"dns"}, "dns needs a host"},
+        {{"dns", "a.test", ""}, "dns needs a host"},
+        {{"dns", "--parallel", "0", "a.test"}, "--parallel takes a number from 1 to 256"},
+        {{"dns", "--parallel=many", "a.test"}, "--parallel takes a number from 1 to 256"},
+        {{"dns", "--from="}, "--from needs a file name"},
         {{"whois"}, "whois needs a query"},
         {{"ping", "h", "--server", "s"}, "ping takes no --server"},
         {{"whois", "x", "--type", "name"}, "only ph and rdap take --type"},
@@ -129,6 +132,27 @@ TEST(CliOptions, WrongOptionsKeepTheirMessages) {
         EXPECT_FALSE(ParseCliOptions(c.astrArgs, &options, &strError));
         EXPECT_EQ(strError.toStdString(), c.pszError);
     }
+}
+
+TEST(CliOptions, ManyQueriesAFileAndTheParallelDefault) {
+    CCliOptions options;
+    QString strError;
+    ASSERT_TRUE(ParseCliOptions({"dns", "a.test", "b.test", "--parallel", "4", "--json"}, &options,
+                                &strError));
+    EXPECT_EQ(options.astrQueries, QStringList({"a.test", "b.test"}));
+    EXPECT_EQ(options.nParallel, 4);
+    EXPECT_TRUE(options.bJson);
+    // A file may give every query of a service that needs one.
+    CCliOptions fromFile;
+    ASSERT_TRUE(ParseCliOptions({"whois", "--from", "-"}, &fromFile, &strError));
+    EXPECT_EQ(fromFile.strFromFile, QStringLiteral("-"));
+    EXPECT_TRUE(fromFile.astrQueries.isEmpty());
+    EXPECT_EQ(fromFile.nParallel, 0);
+    // The lookups run many at once; the services that ask a server one, unless told.
+    EXPECT_EQ(DefaultParallel("dns"), 16);
+    EXPECT_EQ(DefaultParallel("ping"), 16);
+    for (const char* pszService : {"finger", "whois", "ph"})
+        EXPECT_EQ(DefaultParallel(pszService), 1) << pszService;
 }
 
 TEST(CliOptions, HelpVersionAndConfigNeedNoService) {

@@ -43,9 +43,14 @@ TEST(Completion, OffersTheOptionsEachServiceTakes) {
     };
     const Case cases[] = {
         {{"ph", "x", "--"},
-         {"--help", "--version", "--raw", "--timeout", "--config", "--server", "--type"}},
-        {{"finger", "--"}, {"--help", "--version", "--raw", "--timeout", "--config", "--server"}},
-        {{"dns", "--"}, {"--help", "--version", "--raw", "--timeout", "--config"}},
+         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
+          "--parallel", "--server", "--type"}},
+        {{"finger", "--"},
+         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
+          "--parallel", "--server"}},
+        {{"dns", "--"},
+         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
+          "--parallel"}},
         {{"ping", "h", "--se"}, {}},
         {{"whois", "--se"}, {"--server"}},
         {{"whois", "--n"}, {"--no-follow"}},
@@ -72,9 +77,9 @@ TEST(Completion, OffersThePhTypesAndHosts) {
     // bash splits "--type=em" at the equals sign.
     EXPECT_EQ(Complete({"ph", "smith", "--type", "=", ""}), astrTypes);
     EXPECT_EQ(Complete({"ph", "smith", "--type", "=", "em"}), QStringList{"email"});
-    // The host of dns and ping, from the machine's host names; only the one.
+    // The hosts of dns and ping, from the machine's host names, as many as are given.
     EXPECT_TRUE(Complete({"dns", "localh"}).contains("localhost"));
-    EXPECT_TRUE(Complete({"ping", "localhost", "localh"}).isEmpty());
+    EXPECT_TRUE(Complete({"ping", "localhost", "localh"}).contains("localhost"));
     EXPECT_TRUE(Complete({"finger", "localh"}).isEmpty());
 }
 

@@ -4,6 +4,8 @@
 #include "cli/CommandLine.h"
 #include "query/QueryTypes.h"
 
+#include <algorithm>
+
 namespace {
 const QueryType* FindService(const QString& strName) {
     return FindQueryType(strName.toLatin1().constData());
@@ -11,6 +13,14 @@ const QueryType* FindService(const QString& strName) {
 
 QStringList RdapTypeNames() {
     return {QStringLiteral("entity"), QStringLiteral("nameserver")};
+}
+
+// "HOST..." and "[QUERY...]": every service takes many.
+QString ManyOf(const char* pszArgument) {
+    QString strArgument = QLatin1String(pszArgument);
+    if (strArgument.endsWith(QLatin1Char(']')))
+        return strArgument.insert(strArgument.size() - 1, QLatin1String("..."));
+    return strArgument + QLatin1String("...");
 }
 
 // "name|email|phone|command"
@@ -27,7 +37,7 @@ QString CliUsage() {
     for (const QueryType& type : QUERY_TYPES) {
         strUsage += strUsage.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ");
         strUsage += QStringLiteral("wendrel-query %1 %2")
-                        .arg(QLatin1String(type.pszCliName), QLatin1String(type.pszCliArgument));
+                        .arg(QLatin1String(type.pszCliName), ManyOf(type.pszCliArgument));
         const bool bRdap = type.eKind == EQueryKind::Rdap;
         if (type.nServerBox != 0)
             strUsage +=
@@ -44,7 +54,8 @@ QString CliUsage() {
     return strUsage +
            QStringLiteral(
                "\n"
-               "Runs one query and writes its transcript to standard output.\n"
+               "Runs the queries and writes their transcripts to standard output, in the order\n"
+               "given, as if each ran alone one after another.\n"
                "  --server HOST      the server to ask (default: finger the one the window shows\n"
                "                     first, whois and ph the default servers of the settings);\n"
                "                     rdap takes the URL of an RDAP service and skips the "
@@ -56,13 +67,23 @@ QString CliUsage() {
                "                     refers to; rdap asks the registry, not the registrar\n"
                "  --json             rdap writes each answer's JSON on a line of its own\n"
                "  --bootstrap URL    rdap reads the bootstrap files from URL\n"
-               "  --timeout SECONDS  cancel the query after this long (default 60)\n"
+               "  --from FILE        read more queries from FILE (- for standard input), one a\n"
+               "                     line; blank lines and lines starting with # are skipped\n"
+               "  --parallel N       run N queries at once (default 16 for dns and ping, 1 for\n"
+               "                     the services that ask a server)\n"
+               "  --timeout SECONDS  cancel a query after this long (default 60)\n"
                "  --raw              keep the CR LF line ends of the transcript\n"
                "  --config FILE      read the settings from FILE (never written)\n"
                "  -h, --help         print this help; --version prints the version\n"
                "Options may also be written --option=value; -- ends the options.\n"
                "Exit status: 0 done, 1 failed (no answer, unknown host, host not responding, no\n"
-               "RDAP record), 2 input refused or bad command line, 3 timed out.\n");
+               "RDAP record), 2 input refused or bad command line, 3 timed out; of many queries\n"
+               "the worst, worst first: 2, 3, 1, 0.\n");
+}
+
+int DefaultParallel(const QString& strService) {
+    const QueryType* pType = FindService(strService);
+    return pType != nullptr && pType->nServerBox == 0 ? 16 : 1;
 }
 
 QList<QCommandLineOption> CliCommandLineOptions() {
@@ -77,6 +98,8 @@ QList<QCommandLineOption> CliCommandLineOptions() {
         QCommandLineOption(QStringLiteral("config"), QString(), QStringLiteral("FILE")),
         QCommandLineOption(QStringLiteral("json")),
         QCommandLineOption(QStringLiteral("bootstrap"), QString(), QStringLiteral("URL")),
+        QCommandLineOption(QStringLiteral("from"), QString(), QStringLiteral("FILE")),
+        QCommandLineOption(QStringLiteral("parallel"), QString(), QStringLiteral("N")),
     };
 }
 
@@ -141,6 +164,22 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
             return false;
         }
     }
+    if (parser.isSet(QStringLiteral("from"))) {
+        pOptions->strFromFile = parser.value(QStringLiteral("from"));
+        if (pOptions->strFromFile.isEmpty()) {
+            *pstrError = QStringLiteral("--from needs a file name");
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("parallel"))) {
+        bool bOk = false;
+        const int nParallel = parser.value(QStringLiteral("parallel")).toInt(&bOk);
+        if (!bOk || nParallel < 1 || nParallel > MAX_PARALLEL) {
+            *pstrError = QStringLiteral("--parallel takes a number from 1 to %1").arg(MAX_PARALLEL);
+            return false;
+        }
+        pOptions->nParallel = nParallel;
+    }
     QStringList astrPositional = parser.positionalArguments();
     if (pOptions->bHelp || pOptions->bVersion)
         return true;
@@ -154,15 +193,16 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         *pstrError = QStringLiteral("unknown service %1").arg(pOptions->strService);
         return false;
     }
-    if (astrPositional.size() > 1) {
-        *pstrError = QStringLiteral("more than one query given (quote a query with spaces)");
-        return false;
-    }
+    pOptions->astrQueries = astrPositional;
     if (!astrPositional.isEmpty())
         pOptions->strQuery = astrPositional.first();
     const bool bTakesServer = pInfo->nServerBox != 0;
     const bool bLookup = !bTakesServer;
-    if (pInfo->bCliNeedsArgument && pOptions->strQuery.isEmpty()) {
+    // The queries of a file are checked as they are read.
+    const bool bEmptyGiven = std::any_of(astrPositional.begin(), astrPositional.end(),
+                                         [](const QString& strQuery) { return strQuery.isEmpty(); });
+    if (pInfo->bCliNeedsArgument &&
+        (bEmptyGiven || (astrPositional.isEmpty() && pOptions->strFromFile.isEmpty()))) {
         *pstrError = bLookup ? QStringLiteral("%1 needs a host").arg(pOptions->strService)
                              : QStringLiteral("%1 needs a query").arg(pOptions->strService);
         return false;

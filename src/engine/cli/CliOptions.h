@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The command line of the query front end:
-//   wendrel-query finger [QUERY] [--server HOST] [--timeout SECONDS] [--raw]
-//   wendrel-query whois QUERY [--server HOST] [--no-follow] ...
-//   wendrel-query ph QUERY [--server HOST] [--type name|email|phone|command] ...
-//   wendrel-query dns HOST ...
-//   wendrel-query ping HOST ...
-//   wendrel-query rdap QUERY [--server URL] [--no-follow] [--json] [--type entity|nameserver]
+//   wendrel-query finger [QUERY...] [--server HOST] [--timeout SECONDS] [--raw]
+//   wendrel-query whois QUERY... [--server HOST] [--no-follow] ...
+//   wendrel-query ph QUERY... [--server HOST] [--type name|email|phone|command] ...
+//   wendrel-query dns HOST... ...
+//   wendrel-query ping HOST... ...
+//   wendrel-query rdap QUERY... [--server URL] [--no-follow] [--json] [--type entity|nameserver]
 //                      [--bootstrap URL] ...
-// with --config FILE naming the settings file, and --help and --version.
+// with --from FILE adding a query a line, --parallel N, --config FILE naming the
+// settings file, and --help and --version.
 
 #include "platform/CommandIds.h"
 
@@ -18,7 +19,13 @@
 
 struct CCliOptions {
     QString strService; // "finger", "whois", "ph", "dns", "ping" or "rdap"
-    QString strQuery;   // for dns and ping the host
+    QString strQuery;   // for dns and ping the host; the first of astrQueries
+    // Every query given as an argument, in order.
+    QStringList astrQueries;
+    // The file --from named ("-" for standard input), empty when none.
+    QString strFromFile;
+    // How many queries run at once; 0 for the service's default (DefaultParallel).
+    int nParallel = 0;
     QString strServer;
     bool bServerGiven = false;
     int nPhType = IDC_PH_NAME; // the Ph query type button
@@ -43,3 +50,7 @@ QList<QCommandLineOption> CliCommandLineOptions();
 // False with a reason in pstrError when the command line is wrong.
 bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString* pstrError);
 QString CliUsage();
+// How many queries of the service run at once unless --parallel says: the lookups many, the
+// services with a server one, so that no server sees more than one connection from us at a time.
+int DefaultParallel(const QString& strService);
+constexpr int MAX_PARALLEL = 256;

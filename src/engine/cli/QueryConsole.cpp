@@ -5,7 +5,6 @@
 #include "store/Profile.h"
 #include "store/ProfileKeys.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -14,9 +13,31 @@
 
 CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr,
                              bool bEscape, bool bUtf8Terminal)
-    : m_options(options), m_pOut(pOut), m_pErr(pErr),
+    : m_options(options),
       m_filter(options.bRaw, bEscape, bUtf8Terminal),
       m_icmpLocation(CIcmpLibraryLocation::Default()), m_engine(*this) {
+    m_fnOut = [pOut, pErr](const QByteArray& out) {
+        errno = 0;
+        const bool bWritten =
+            std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), pOut) ==
+            static_cast<std::size_t>(out.size());
+        if (std::fflush(pOut) == 0 && bWritten)
+            return true;
+        const int nErrno = errno != 0 ? errno : EIO;
+        std::fprintf(pErr, "wendrel-query: cannot write to standard output: %s\n",
+                     std::strerror(nErrno));
+        std::fflush(pErr);
+        return false;
+    };
+    m_fnErr = [pErr](const QByteArray& text) {
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), pErr);
+        std::fflush(pErr);
+    };
+    m_timeout.setSingleShot(true);
+    QObject::connect(&m_timeout, &QTimer::timeout, this, [this] {
+        m_bTimedOut = true;
+        m_engine.Cancel();
+    });
     for (const QueryType& type : QUERY_TYPES) {
         if (type.pDefaultServer != nullptr)
             m_engine.SetDefaultServer(type, QString::fromLatin1(type.pDefaultServer->pszDefault));
@@ -24,6 +45,15 @@ CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::F
 }
 
 CQueryConsole::~CQueryConsole() = default;
+
+void CQueryConsole::SetSinks(OutSink fnOut, ErrSink fnErr) {
+    m_fnOut = std::move(fnOut);
+    m_fnErr = std::move(fnErr);
+}
+
+void CQueryConsole::WriteErr(const QByteArray& text) {
+    m_fnErr(text);
+}
 
 void CQueryConsole::LoadDefaults(const CProfile& profile) {
     using namespace profile_keys;
@@ -43,17 +73,15 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
 }
 
 void CQueryConsole::OnQueryError(const QueryError& error) {
+    m_errors.push_back(error);
     // A query past its own time limit says so in the transcript.
     if (error.eKind == EQueryError::TimeLimit) {
         m_nExitCode = CLI_TIMED_OUT;
         return;
     }
     // An answer that did not come says so in the transcript.
-    if (error.eKind != EQueryError::NoAnswer) {
-        std::fprintf(m_pErr, "wendrel-query: %s\n",
-                     error.strText.trimmed().toLocal8Bit().constData());
-        std::fflush(m_pErr);
-    }
+    if (error.eKind != EQueryError::NoAnswer)
+        WriteErr("wendrel-query: " + error.strText.trimmed().toLocal8Bit() + '\n');
     // A refused input is a usage matter; anything else means the query failed.
     if (error.eKind == EQueryError::Refused) {
         if (m_nExitCode == CLI_DONE)
@@ -78,18 +106,11 @@ void CQueryConsole::WriteOut(const QByteArray& out) {
         return;
     if (!out.isEmpty())
         m_cLastOut = out.back();
-    errno = 0;
-    const bool bWritten = std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()),
-                                      m_pOut) == static_cast<std::size_t>(out.size());
-    if (std::fflush(m_pOut) == 0 && bWritten)
+    if (out.isEmpty() || m_fnOut(out))
         return;
     // A full disk or a closed file: the transcript is lost from here on, so the query stops
     // and the exit code says it failed.
-    const int nErrno = errno != 0 ? errno : EIO;
     m_bOutputFailed = true;
-    std::fprintf(m_pErr, "wendrel-query: cannot write to standard output: %s\n",
-                 std::strerror(nErrno));
-    std::fflush(m_pErr);
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -150,7 +171,23 @@ void CQueryConsole::OnQueryNotice(const QByteArray& line) {
 
 void CQueryConsole::OnQueryStateChanged() {
     if (m_bRunning && !m_engine.IsAnyQueryBusy())
-        QCoreApplication::exit(0);
+        NotifyFinished();
+}
+
+void CQueryConsole::NotifyFinished() {
+    if (m_bFinishNotified)
+        return;
+    m_bFinishNotified = true;
+    m_bRunning = false;
+    m_timeout.stop();
+    // Queued: whoever is told may delete this console.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_fnFinished)
+                m_fnFinished();
+        },
+        Qt::QueuedConnection);
 }
 
 bool CQueryConsole::event(QEvent* pEvent) {
@@ -161,28 +198,38 @@ bool CQueryConsole::event(QEvent* pEvent) {
     return QObject::event(pEvent);
 }
 
-int CQueryConsole::Run() {
+void CQueryConsole::Begin(std::function<void()> fnFinished) {
+    m_fnFinished = std::move(fnFinished);
     const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData());
     if (pType == nullptr)
         pType = &QUERY_TYPES[0];
+    m_started = QDateTime::currentDateTimeUtc();
     m_engine.Start(*pType, Request(*pType));
-    if (m_engine.IsAnyQueryBusy()) {
-        bool bTimedOut = false;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [this, &bTimedOut] {
-            bTimedOut = true;
-            m_engine.Cancel();
-        });
-        timer.start(m_options.nTimeoutSeconds * 1000);
-        m_bRunning = true;
-        QCoreApplication::exec();
-        m_bRunning = false;
-        if (bTimedOut) {
-            std::fprintf(m_pErr, "wendrel-query: no answer within %d seconds; cancelled\n",
-                         m_options.nTimeoutSeconds);
-            m_nExitCode = CLI_TIMED_OUT;
-        }
+    m_bRunning = true;
+    if (m_engine.IsAnyQueryBusy())
+        m_timeout.start(m_options.nTimeoutSeconds * 1000);
+    else
+        NotifyFinished();
+}
+
+void CQueryConsole::Cancel() {
+    if (m_engine.IsAnyQueryBusy())
+        m_engine.Cancel();
+}
+
+int CQueryConsole::Run() {
+    QEventLoop loop;
+    Begin([&loop] { loop.quit(); });
+    loop.exec();
+    return Finish();
+}
+
+int CQueryConsole::Finish() {
+    if (m_bTimedOut) {
+        WriteErr(QStringLiteral("wendrel-query: no answer within %1 seconds; cancelled\n")
+                     .arg(m_options.nTimeoutSeconds)
+                     .toLocal8Bit());
+        m_nExitCode = CLI_TIMED_OUT;
     }
     QByteArray rest = m_filter.Finish();
     if (!rest.isEmpty())

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The query engine without a window: the request made of the arguments, the transcript written
-// to standard output as it grows, errors written to standard error and told by the exit code.
+// The query engine without a window, for one query: the request made of the arguments, the
+// transcript written to standard output as it grows (or, with --json, one JSON object at its
+// end), errors written to standard error and told by the exit code. A batch of queries
+// (cli/QueryBatch.h) runs one console a query and points its output elsewhere.
 
 #include "cli/CliOptions.h"
 #include "cli/OutputFilter.h"
 #include "query/QueryEngine.h"
 #include "query/QueryHost.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 class CProfile;
 
@@ -33,6 +39,19 @@ public:
     // Runs the query to its end (or its timeout) and returns the exit code.
     int Run();
 
+    // Where the output goes instead of the files: pfnOut returns false when the bytes could not
+    // be written (it has said why), and the query stops.
+    using OutSink = std::function<bool(const QByteArray&)>;
+    using ErrSink = std::function<void(const QByteArray&)>;
+    void SetSinks(OutSink fnOut, ErrSink fnErr);
+    // Starts the query with its timeout; fnFinished is called once it has ended, from the event
+    // loop (never from inside Begin).
+    void Begin(std::function<void()> fnFinished);
+    // Cancels the running query.
+    void Cancel();
+    // After the end: writes what is still held back and returns the exit code.
+    int Finish();
+
     bool event(QEvent* pEvent) override;
 
 private:
@@ -48,12 +67,12 @@ private:
     // Writes to standard output; the first failure is told once, cancels the query and makes
     // the exit code 1.
     void WriteOut(const QByteArray& out);
+    void WriteErr(const QByteArray& text);
+    void NotifyFinished();
     // The request the arguments and the defaults make.
     QueryRequest Request(const QueryType& type) const;
 
     CCliOptions m_options;
-    std::FILE* m_pOut;
-    std::FILE* m_pErr;
     COutputFilter m_filter;
     QByteArray m_baTranscript;
     // What the filter made of the transcript, written in one go.
@@ -70,7 +89,17 @@ private:
     CQueryEngine m_engine;
     int m_nExitCode = CLI_DONE;
     bool m_bRunning = false;
+    bool m_bFinishNotified = false;
+    bool m_bTimedOut = false;
     bool m_bOutputFailed = false;
+    OutSink m_fnOut;
+    ErrSink m_fnErr;
+    std::function<void()> m_fnFinished;
+    QTimer m_timeout;
+    // For --json: when the query began, the whole transcript as made, and the errors told.
+    QDateTime m_started;
+    QByteArray m_baRecord;
+    std::vector<QueryError> m_errors;
     // The last byte written to standard output, so the output can end with a line end.
     char m_cLastOut = '\n';
 };

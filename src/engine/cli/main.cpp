@@ -2,7 +2,9 @@
 #include "cli/ArgumentText.h"
 #include "cli/CliOptions.h"
 #include "cli/CommandLine.h"
+#include "cli/QueryBatch.h"
 #include "cli/QueryConsole.h"
+#include "cli/QueryList.h"
 #include "net/WinSock.h"
 #include "platform/StandardDescriptors.h"
 #include "store/Profile.h"
@@ -62,15 +64,25 @@ int main(int argc, char** argv) {
             return CLI_REFUSED;
     }
 
+    // The arguments' queries first, then the file's; a Finger query may be empty.
+    QStringList astrQueries = options.astrQueries;
+    if (!options.strFromFile.isEmpty()) {
+        if (!ReadQueryList(options.strFromFile, &astrQueries, &strError)) {
+            std::fprintf(stderr, "wendrel-query: %s\n", strError.toLocal8Bit().constData());
+            return CLI_REFUSED;
+        }
+    } else if (astrQueries.isEmpty()) {
+        astrQueries.append(QString());
+    }
+
     WSADATA wsaData{};
     const bool bStarted = WSAStartup(WINSOCK_VERSION_1_1, &wsaData) == 0;
 
     int nResult = CLI_FAILED;
     {
-        CQueryConsole console(options, stdout, stderr, isatty(STDOUT_FILENO) != 0,
-                              COutputFilter::IsUtf8Locale());
-        console.LoadDefaults(profile);
-        nResult = console.Run();
+        CQueryBatch batch(options, astrQueries, profile, stdout, stderr,
+                          isatty(STDOUT_FILENO) != 0, COutputFilter::IsUtf8Locale());
+        nResult = batch.Run();
     }
     if (bStarted)
         WSACleanup();
