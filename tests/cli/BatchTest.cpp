@@ -88,9 +88,9 @@ TEST_F(BatchTest, ResultsComeInTheOrderGivenAsIfRunOneAfterAnother) {
     CPacedServer server;
     wstest::MapService("finger", server.Port());
     // The slow first query ends last of the three running at once; its answer still comes first.
-    ASSERT_EQ(Run({"finger", "slow1", "fast2", "slow3", "--server", "127.0.0.1", "--parallel",
-                   "3"}),
-              CLI_DONE);
+    ASSERT_EQ(
+        Run({"finger", "slow1", "fast2", "slow3", "--server", "127.0.0.1", "--parallel", "3"}),
+        CLI_DONE);
     const QByteArray parallel = Out();
     QByteArray expected;
     for (const char* pszQuery : {"slow1", "fast2", "slow3"})
@@ -137,7 +137,7 @@ TEST_F(BatchTest, TheExitStatusIsTheWorstAndEachErrorFollowsItsQuery) {
         int nA, nB, nWorse;
     } cases[] = {
         {CLI_DONE, CLI_FAILED, CLI_FAILED},         {CLI_FAILED, CLI_TIMED_OUT, CLI_TIMED_OUT},
-        {CLI_TIMED_OUT, CLI_REFUSED, CLI_REFUSED}, {CLI_REFUSED, CLI_DONE, CLI_REFUSED},
+        {CLI_TIMED_OUT, CLI_REFUSED, CLI_REFUSED},  {CLI_REFUSED, CLI_DONE, CLI_REFUSED},
         {CLI_TIMED_OUT, CLI_FAILED, CLI_TIMED_OUT}, {CLI_DONE, CLI_DONE, CLI_DONE},
     };
     for (const auto& c : cases) {

@@ -43,11 +43,11 @@ TEST(Completion, OffersTheOptionsEachServiceTakes) {
     };
     const Case cases[] = {
         {{"ph", "x", "--"},
-         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
-          "--parallel", "--server", "--type"}},
+         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from", "--parallel",
+          "--server", "--type"}},
         {{"finger", "--"},
-         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
-          "--parallel", "--server"}},
+         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from", "--parallel",
+          "--server"}},
         {{"dns", "--"},
          {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
           "--parallel"}},

@@ -199,8 +199,9 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
     const bool bTakesServer = pInfo->nServerBox != 0;
     const bool bLookup = !bTakesServer;
     // The queries of a file are checked as they are read.
-    const bool bEmptyGiven = std::any_of(astrPositional.begin(), astrPositional.end(),
-                                         [](const QString& strQuery) { return strQuery.isEmpty(); });
+    const bool bEmptyGiven =
+        std::any_of(astrPositional.begin(), astrPositional.end(),
+                    [](const QString& strQuery) { return strQuery.isEmpty(); });
     if (pInfo->bCliNeedsArgument &&
         (bEmptyGiven || (astrPositional.isEmpty() && pOptions->strFromFile.isEmpty()))) {
         *pstrError = bLookup ? QStringLiteral("%1 needs a host").arg(pOptions->strService)

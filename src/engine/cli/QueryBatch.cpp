@@ -27,8 +27,7 @@ CQueryBatch::CQueryBatch(const CCliOptions& options, const QStringList& astrQuer
                          bool bUtf8Terminal)
     : m_options(options), m_astrQueries(astrQueries), m_profile(profile), m_pOut(pOut),
       m_pErr(pErr), m_bEscape(bEscape), m_bUtf8Terminal(bUtf8Terminal),
-      m_nParallel(options.nParallel > 0 ? options.nParallel
-                                        : DefaultParallel(options.strService)),
+      m_nParallel(options.nParallel > 0 ? options.nParallel : DefaultParallel(options.strService)),
       m_slots(static_cast<std::size_t>(astrQueries.size())) {}
 
 CQueryBatch::~CQueryBatch() = default;

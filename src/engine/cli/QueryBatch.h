@@ -20,9 +20,8 @@ class CQueryConsole;
 
 class CQueryBatch : public QObject {
 public:
-    CQueryBatch(const CCliOptions& options, const QStringList& astrQueries,
-                const CProfile& profile, std::FILE* pOut, std::FILE* pErr, bool bEscape,
-                bool bUtf8Terminal = true);
+    CQueryBatch(const CCliOptions& options, const QStringList& astrQueries, const CProfile& profile,
+                std::FILE* pOut, std::FILE* pErr, bool bEscape, bool bUtf8Terminal = true);
     ~CQueryBatch() override;
 
     // Runs every query and returns the worst of their exit codes (see WorseExitCode); 1 when the

@@ -13,14 +13,12 @@
 
 CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr,
                              bool bEscape, bool bUtf8Terminal)
-    : m_options(options),
-      m_filter(options.bRaw, bEscape, bUtf8Terminal),
+    : m_options(options), m_filter(options.bRaw, bEscape, bUtf8Terminal),
       m_icmpLocation(CIcmpLibraryLocation::Default()), m_engine(*this) {
     m_fnOut = [pOut, pErr](const QByteArray& out) {
         errno = 0;
-        const bool bWritten =
-            std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), pOut) ==
-            static_cast<std::size_t>(out.size());
+        const bool bWritten = std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()),
+                                          pOut) == static_cast<std::size_t>(out.size());
         if (std::fflush(pOut) == 0 && bWritten)
             return true;
         const int nErrno = errno != 0 ? errno : EIO;

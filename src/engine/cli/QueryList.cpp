@@ -28,9 +28,9 @@ bool ReadQueryList(const QString& strFile, QStringList* pastrQueries, QString* p
     if (bOpen)
         text = file.readAll();
     if (!bOpen || file.error() != QFileDevice::NoError) {
-        *pstrError = QStringLiteral("cannot read %1: %2")
-                         .arg(bStdin ? QStringLiteral("standard input") : strFile,
-                              file.errorString());
+        *pstrError =
+            QStringLiteral("cannot read %1: %2")
+                .arg(bStdin ? QStringLiteral("standard input") : strFile, file.errorString());
         return false;
     }
     pastrQueries->append(ParseQueryList(text));

@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
 
     int nResult = CLI_FAILED;
     {
-        CQueryBatch batch(options, astrQueries, profile, stdout, stderr,
-                          isatty(STDOUT_FILENO) != 0, COutputFilter::IsUtf8Locale());
+        CQueryBatch batch(options, astrQueries, profile, stdout, stderr, isatty(STDOUT_FILENO) != 0,
+                          COutputFilter::IsUtf8Locale());
         nResult = batch.Run();
     }
     if (bStarted)
