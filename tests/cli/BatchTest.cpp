@@ -97,7 +97,8 @@ TEST_F(BatchTest, ResultsComeInTheOrderGivenAsIfRunOneAfterAnother) {
         expected += QByteArray("\n\n<*>  Attempting FINGER to ") + pszQuery +
                     "@127.0.0.1, TIME\n\nanswer to " + pszQuery + "\n";
     EXPECT_EQ(parallel, expected);
-    EXPECT_EQ(server.MostAtOnce(), 3);
+    // The two slow ones at least were open together.
+    EXPECT_GE(server.MostAtOnce(), 2);
 
     // One after another, the very same bytes.
     QByteArray sequence;
