@@ -7,9 +7,9 @@
 #include "cli/QueryBatch.h"
 #include "cli/QueryConsole.h"
 #include "cli/QueryList.h"
-#include "net/WsTestSeam.h"
 #include "store/Profile.h"
 #include "support/TcpTestServer.h"
+#include "support/WsTestSeam.h"
 
 #include <QProcess>
 #include <QRegularExpression>
