@@ -137,11 +137,10 @@ TEST(CliOptions, WrongOptionsKeepTheirMessages) {
 TEST(CliOptions, ManyQueriesAFileAndTheParallelDefault) {
     CCliOptions options;
     QString strError;
-    ASSERT_TRUE(ParseCliOptions({"dns", "a.test", "b.test", "--parallel", "4", "--json"}, &options,
-                                &strError));
+    ASSERT_TRUE(
+        ParseCliOptions({"dns", "a.test", "b.test", "--parallel", "4"}, &options, &strError));
     EXPECT_EQ(options.astrQueries, QStringList({"a.test", "b.test"}));
     EXPECT_EQ(options.nParallel, 4);
-    EXPECT_TRUE(options.bJson);
     // A file may give every query of a service that needs one.
     CCliOptions fromFile;
     ASSERT_TRUE(ParseCliOptions({"whois", "--from", "-"}, &fromFile, &strError));

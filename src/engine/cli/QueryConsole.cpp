@@ -163,8 +163,7 @@ void CQueryConsole::OnQueryNotice(const QByteArray& line) {
     COutputFilter filter(false, true);
     filter.FilterInto(line.constData(), line.size(), &out);
     out += filter.Finish();
-    std::fprintf(m_pErr, "wendrel-query: %s\n", out.constData());
-    std::fflush(m_pErr);
+    WriteErr("wendrel-query: " + out + '\n');
 }
 
 void CQueryConsole::OnQueryStateChanged() {
