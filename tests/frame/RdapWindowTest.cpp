@@ -99,6 +99,23 @@ TEST_F(RdapWindowTest, WhoisRunsWhereRdapHasNoServiceUnlessTurnedOff) {
         << Output().toStdString();
     EXPECT_TRUE(Output().endsWith("domain: EXAMPLE.ZZ\r\n"));
 
+    // Not while a socket query holds the one socket: the user is told, and Whois is not asked.
+    CLoopbackServer::Script silent;
+    silent.acceptOnly = true;
+    CLoopbackServer finger(silent);
+    wstest::MapPort(79, finger.Port());
+    Type(IDC_FINGER_SERVER, "127.0.0.1");
+    m_pFrame->OnCommand(ID_FINGER);
+    ASSERT_TRUE(m_pFrame->Engine().IsSocketBusy());
+    m_pFrame->OnCommand(ID_RDAP_LOOKUP);
+    ASSERT_TRUE(WaitFor([this] { return !m_pFrame->Engine().IsBusy(Rdap()); }, 10000));
+    EXPECT_TRUE(Output().endsWith("Whois is not asked instead while another Finger, Whois or Ph "
+                                  "query runs.\r\n"))
+        << Output().right(200).toStdString();
+    EXPECT_EQ(whois.Connections(), 1);
+    m_pFrame->OnCommand(ID_CANCEL_ACTION);
+    ASSERT_TRUE(WaitIdle());
+
     // The check box turns it off, and Save Options keeps it.
     CDialogAnswer dialogs([](QDialog* pDialog) {
         auto* pDlg = qobject_cast<CPreferencesDlg*>(pDialog);

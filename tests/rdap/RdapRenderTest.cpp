@@ -146,6 +146,11 @@ TEST(RdapRenderTest, NamesEntitiesAndNameServersOnTheirOwn) {
               "Object Class: domain\nLDH Name: xn--bcher-kva.example\n"
               "Unicode Name: b\xc3\xbc"
               "cher.example\n");
+    // A label that would reorder the line or pass for another name is shown in ASCII alone.
+    EXPECT_EQ(Joined(Rendered(R"({"objectClassName": "domain", "ldhName": "xn--google-9l0c.test",
+                                 "unicodeName": "google.test"})"))
+                  .toStdString(),
+              "Object Class: domain\nLDH Name: xn--google-9l0c.test\n");
     EXPECT_EQ(Joined(Rendered(R"({"objectClassName": "nameserver", "ldhName": "ns1.example.com",
                                  "ipAddresses": {"v6": ["2001:db8::53"], "v4": ["192.0.2.53"]}})"))
                   .toStdString(),

@@ -27,12 +27,8 @@ public:
         });
         QObject::connect(&m_lookup, &CRdapLookup::Answer,
                          [this](const QByteArray& text) { Show(text); });
-        QObject::connect(&m_lookup, &CRdapLookup::Note, [this](const QByteArray& line) {
-            if (m_bJson)
-                m_context.Notice(line);
-            else
-                Show(line + "\r\n");
-        });
+        QObject::connect(&m_lookup, &CRdapLookup::Note,
+                         [this](const QByteArray& line) { Say(line); });
         QObject::connect(&m_lookup, &CRdapLookup::Finished,
                          [this](ERdapOutcome eOutcome) { OnFinished(eOutcome); });
     }
@@ -99,6 +95,22 @@ public:
     bool HoldsOpenRequest() const override { return m_lookup.IsRunning(); }
 
 private:
+    // A note of this handler's own, where the lookup's notes go.
+    void Say(const QByteArray& line) {
+        if (m_bJson)
+            m_context.Notice(line);
+        else
+            Show(line + "\r\n");
+    }
+
+    bool SocketBusy() const {
+        for (const QueryType& type : QUERY_TYPES) {
+            if (type.bSocket && m_context.IsBusy(type))
+                return true;
+        }
+        return false;
+    }
+
     void Show(const QByteArray& text) {
         m_context.AppendTranscript(text);
         m_context.RefreshTranscript();
@@ -114,11 +126,14 @@ private:
             m_context.QueryEnded(m_type, false);
             return;
         case ERdapOutcome::NoService:
+            if (m_bFallBackToWhois && SocketBusy()) {
+                // Whois waits for no one: the user asks again once the other query has ended.
+                Say("Whois is not asked instead while another Finger, Whois or Ph query runs.");
+                m_context.QueryEnded(m_type, false);
+                return;
+            }
             if (m_bFallBackToWhois) {
-                if (m_bJson)
-                    m_context.Notice("Asking Whois instead.");
-                else
-                    Show("Asking Whois instead.\r\n");
+                Say("Asking Whois instead.");
                 // Whois begins before this query ends, so a front end waiting for the last
                 // query to end waits for Whois too.
                 m_context.StartInstead(QueryTypeOf(EQueryKind::Whois), m_baQuery);
