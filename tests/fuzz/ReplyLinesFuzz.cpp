@@ -28,11 +28,11 @@ public:
             m_pQuery->FlushReplyLine();
     }
     bool PhEnded() const { return m_bEnded; }
-    QByteArray m_strTranscript;
+    QByteArray m_baTranscript;
 
     QObject* EventTarget() override { return nullptr; }
-    QByteArray& TranscriptText() override { return m_strTranscript; }
-    void AppendTranscript(const QByteArray& data) override { m_strTranscript.append(data); }
+    QByteArray& TranscriptText() override { return m_baTranscript; }
+    void AppendTranscript(const QByteArray& data) override { m_baTranscript.append(data); }
     void RefreshTranscript() override {}
     void WriteRequestHeader(const QueryType&, const QByteArray&) override {}
     void ReportError(EQueryError, const QByteArray&) override {}
@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     whole.Feed(input, {0, input.size()});
     CReplyLinesContext cut(bPh);
     cut.Feed(input, fuzz::Cuts(seed, input.size()));
-    FUZZ_CHECK(cut.m_strTranscript == whole.m_strTranscript);
+    FUZZ_CHECK(cut.m_baTranscript == whole.m_baTranscript);
     FUZZ_CHECK(cut.PhEnded() == whole.PhEnded());
 
-    const QByteArray& transcript = whole.m_strTranscript;
+    const QByteArray& transcript = whole.m_baTranscript;
     FUZZ_CHECK(transcript.isEmpty() || transcript.endsWith("\r\n"));
     QByteArray joined;
     QByteArray lastLine;

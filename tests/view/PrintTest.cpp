@@ -58,10 +58,10 @@ protected:
     }
 
     void FillLines(int nLines) {
-        m_view.m_strTranscript.clear();
+        m_view.m_baTranscript.clear();
         for (int i = 0; i < nLines; ++i)
-            m_view.m_strTranscript.append(QByteArray("reply line ") + QByteArray::number(i) +
-                                          "\r\n");
+            m_view.m_baTranscript.append(QByteArray("reply line ") + QByteArray::number(i) +
+                                         "\r\n");
         m_view.ShowTranscript(false);
     }
 
@@ -81,7 +81,7 @@ QStringList Lines(const QString& strText) {
 }
 
 TEST_F(PrintTest, PrintsTheTranscriptText) {
-    m_view.m_strTranscript.append("name\tvalue\r\n");
+    m_view.m_baTranscript.append("name\tvalue\r\n");
     m_view.ShowTranscript(false);
     const QString strText = PrintToPdf("startup.pdf");
     const QStringList astrLines = Lines(strText);
@@ -102,7 +102,7 @@ TEST_F(PrintTest, TabsStopOnTheEightColumnGridOnPaper) {
         !QFontInfo(fixed).family().startsWith(QStringLiteral("Nimbus Mono PS")))
         GTEST_SKIP() << "Nimbus Mono PS is not installed";
     m_view.setFont(fixed);
-    m_view.m_strTranscript = "12345678\tZ\r\n1\t\tZ\r\n0123456789abcdefghijklmnZ\r\n";
+    m_view.m_baTranscript = "12345678\tZ\r\n1\t\tZ\r\n0123456789abcdefghijklmnZ\r\n";
     m_view.ShowTranscript(false);
     const QString strText = PrintToPdf("tabs.pdf");
     const QStringList astrLines = strText.split(QLatin1Char(0x0a));
@@ -127,9 +127,9 @@ TEST_F(PrintTest, LongTranscriptRunsOverSeveralPagesInOrder) {
 
 TEST_F(PrintTest, TextStillBeingGatheredIsPrinted) {
     m_view.show();
-    m_view.m_strTranscript = "first\r\n";
+    m_view.m_baTranscript = "first\r\n";
     m_view.ShowTranscript(true);
-    m_view.m_strTranscript.append("gathered\r\n");
+    m_view.m_baTranscript.append("gathered\r\n");
     m_view.ShowTranscript(true);
     EXPECT_EQ(Lines(PrintToPdf("gathered.pdf")), (QStringList{"first", "gathered"}));
 }

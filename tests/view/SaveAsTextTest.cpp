@@ -83,7 +83,7 @@ TEST_F(SaveAsTextTest, WritesExactlyTheTranscriptBytes) {
     const QByteArray baBidi("\xe2\x80\xae"
                             "56.0.0.721\xe2\x81\xa9\r\n");
     for (const QByteArray& bytes : {baOdd, baBidi}) {
-        m_view.m_strTranscript = bytes;
+        m_view.m_baTranscript = bytes;
         m_view.ShowTranscript(true);
         SaveAs(strPath);
         EXPECT_EQ(ReadFile(strPath), bytes);
@@ -92,20 +92,20 @@ TEST_F(SaveAsTextTest, WritesExactlyTheTranscriptBytes) {
 
     // After Clear Window: an empty file of 0 bytes; a longer old file is replaced whole.
     WriteFile(strPath, QByteArray(100000, 'x'));
-    m_view.m_strTranscript.clear();
+    m_view.m_baTranscript.clear();
     m_view.ShowTranscript(true);
     SaveAs(strPath);
     EXPECT_TRUE(QFileInfo::exists(strPath));
     EXPECT_EQ(ReadFile(strPath), QByteArray());
     EXPECT_TRUE(m_recorder.m_boxes.empty());
-    EXPECT_EQ(m_view.m_strTranscript, QByteArray());
+    EXPECT_EQ(m_view.m_baTranscript, QByteArray());
 }
 
 TEST_F(SaveAsTextTest, TextStillBeingGatheredIsSaved) {
     m_view.show();
-    m_view.m_strTranscript.append("first\r\n");
+    m_view.m_baTranscript.append("first\r\n");
     m_view.ShowTranscript(true);
-    m_view.m_strTranscript.append("second\r\n");
+    m_view.m_baTranscript.append("second\r\n");
     m_view.ShowTranscript(true);
     const QString strPath = m_dir.filePath("gathered.txt");
     SaveAs(strPath);
@@ -141,7 +141,7 @@ TEST_F(SaveAsTextTest, FailureKeepsTheOldFileAndSaysWhy) {
     // would): the old file stays whole and nothing is left beside it.
     const QString strPath = m_dir.filePath("old.txt");
     WriteFile(strPath, "the old contents\r\n");
-    m_view.m_strTranscript = QByteArray(1 << 20, 'y');
+    m_view.m_baTranscript = QByteArray(1 << 20, 'y');
     m_view.ShowTranscript(true);
     rlimit oldLimit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
@@ -159,7 +159,7 @@ TEST_F(SaveAsTextTest, FailureKeepsTheOldFileAndSaysWhy) {
         << m_recorder.m_boxes[1].strText.toStdString();
     EXPECT_EQ(ReadFile(strPath), QByteArray("the old contents\r\n"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.txt"});
-    EXPECT_EQ(m_view.m_strTranscript.size(), 1 << 20);
+    EXPECT_EQ(m_view.m_baTranscript.size(), 1 << 20);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
     void TearDown() override { testprofile::Remove(); }
 
     void Show(const QByteArray& baText) {
-        m_view.m_strTranscript = baText;
+        m_view.m_baTranscript = baText;
         m_view.ShowTranscript(false);
     }
     // Runs a view command as the frame's routing does.
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(TranscriptCommandsTest, SelectAllAndCopyTakeTextStillBeingGathered) {
     Show("first\r\n");
-    m_view.m_strTranscript.append("gathered\r\n");
+    m_view.m_baTranscript.append("gathered\r\n");
     m_view.ShowTranscript(true);
     Command(ID_EDIT_SELECT_ALL);
     Command(ID_EDIT_COPY);
@@ -114,7 +114,7 @@ TEST_F(TranscriptCommandsTest, TypingChangesNothing) {
         QApplication::sendEvent(&m_view, &press);
     }
     EXPECT_EQ(m_view.toPlainText(), "read only\n");
-    EXPECT_EQ(m_view.m_strTranscript, "read only\r\n");
+    EXPECT_EQ(m_view.m_baTranscript, "read only\r\n");
 }
 
 TEST_F(TranscriptCommandsTest, TabsStopOnTheEightColumnGridOfAFixedPitchFont) {
@@ -124,9 +124,9 @@ TEST_F(TranscriptCommandsTest, TabsStopOnTheEightColumnGridOfAFixedPitchFont) {
         const char* pszFamily;
         int nPixels;
     } fonts[] = {{"Nimbus Mono PS", 14}, {"DejaVu Sans Mono", 13}, {"DejaVu Sans Mono", 40}};
-    m_view.m_strTranscript = "\tZ\r\n1234567\tZ\r\n12345678\tZ\r\n123456789012345\tZ\r\n"
-                             "12345678\t\tZ\r\n"
-                             "01234567890123456789012345678901Z\r\n";
+    m_view.m_baTranscript = "\tZ\r\n1234567\tZ\r\n12345678\tZ\r\n123456789012345\tZ\r\n"
+                            "12345678\t\tZ\r\n"
+                            "01234567890123456789012345678901Z\r\n";
     m_view.ShowTranscript(false);
     // Where Z stands in each line, and the column it should stand at.
     const int anColumns[] = {8, 8, 16, 16, 24};

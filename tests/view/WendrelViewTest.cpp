@@ -30,7 +30,7 @@ TEST(WendrelView, StartsWithTheQuickTipsReadOnly) {
     EXPECT_LE(QFontMetrics(view.font()).height(), 15);
     EXPECT_FALSE(view.font().italic());
     EXPECT_EQ(std::strlen(STARTUP_TEXT), 305u);
-    EXPECT_EQ(view.m_strTranscript, QByteArray(STARTUP_TEXT));
+    EXPECT_EQ(view.m_baTranscript, QByteArray(STARTUP_TEXT));
     EXPECT_TRUE(view.isReadOnly());
     EXPECT_EQ(view.lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(view.toPlainText(), QString::fromLatin1(STARTUP_TEXT).remove('\r'));
@@ -73,24 +73,24 @@ TEST(WendrelView, GathersQuickAppendsAndCatchesUp) {
     view.resize(300, 200);
     view.show();
     view.OnInitialUpdate();
-    view.m_strTranscript.append("first\r\n");
+    view.m_baTranscript.append("first\r\n");
     view.ShowTranscript(true);
-    view.m_strTranscript.append("second\r\n");
+    view.m_baTranscript.append("second\r\n");
     view.ShowTranscript(true);
     // Appends in quick succession wait for the next catch-up, which comes by itself.
     ASSERT_TRUE(WaitFor([&] { return !view.IsCatchUpPending(); }, 2000));
     EXPECT_TRUE(view.toPlainText().endsWith("\nfirst\nsecond\n"));
 
-    view.m_strTranscript.append("third\r\n");
+    view.m_baTranscript.append("third\r\n");
     view.ShowTranscript(true);
     view.CatchUp();
     EXPECT_TRUE(view.toPlainText().endsWith("\nsecond\nthird\n"));
 
     // A line shown without its end is shown again whole when the rest arrives.
-    view.m_strTranscript.append("caf\xc3");
+    view.m_baTranscript.append("caf\xc3");
     view.ShowTranscript(true);
     view.CatchUp();
-    view.m_strTranscript.append("\xa9\r\n");
+    view.m_baTranscript.append("\xa9\r\n");
     view.ShowTranscript(true);
     view.CatchUp();
     EXPECT_TRUE(view.toPlainText().endsWith(QString::fromUtf8("\nthird\ncaf\xc3\xa9\n")));
@@ -106,7 +106,7 @@ TEST(WendrelView, ALargeAppendIsShownInSlicesAndSaysWhenItIsFarBehind) {
     QByteArray lines;
     for (int i = 0; lines.size() < 8 * 1024 * 1024; ++i)
         lines.append("line ").append(QByteArray::number(i)).append(" of many\r\n");
-    view.m_strTranscript.append(lines);
+    view.m_baTranscript.append(lines);
     view.ShowTranscript(true);
     EXPECT_EQ(behind, std::vector<bool>{true});
     // One turn of the event loop shows a slice, not everything.
@@ -116,7 +116,7 @@ TEST(WendrelView, ALargeAppendIsShownInSlicesAndSaysWhenItIsFarBehind) {
     ASSERT_TRUE(WaitFor([&] { return !view.IsCatchUpPending(); }, 30000));
     EXPECT_EQ(view.Backlog(), 0);
     EXPECT_EQ(behind, (std::vector<bool>{true, false}));
-    EXPECT_EQ(view.toPlainText(), QString::fromLatin1(view.m_strTranscript).remove('\r'));
+    EXPECT_EQ(view.toPlainText(), QString::fromLatin1(view.m_baTranscript).remove('\r'));
     EXPECT_EQ(view.FirstVisibleLine(), view.verticalScrollBar()->maximum());
 }
 
@@ -127,7 +127,7 @@ TEST(WendrelView, ScrolledUpTheViewStaysUntilTheUserIsBackAtTheEnd) {
     view.OnInitialUpdate();
     auto append = [&view](int nLines) {
         for (int i = 0; i < nLines; ++i)
-            view.m_strTranscript.append("more\r\n");
+            view.m_baTranscript.append("more\r\n");
         view.ShowTranscript(true);
         view.CatchUp();
     };
@@ -150,7 +150,7 @@ TEST(WendrelView, ScrolledUpTheViewStaysUntilTheUserIsBackAtTheEnd) {
 
     // A cleared transcript starts over with the rule.
     pBar->setValue(5);
-    view.m_strTranscript = "new\r\n";
+    view.m_baTranscript = "new\r\n";
     view.ShowTranscript(true);
     append(200);
     EXPECT_EQ(view.FirstVisibleLine(), pBar->maximum());
@@ -159,13 +159,13 @@ TEST(WendrelView, ScrolledUpTheViewStaysUntilTheUserIsBackAtTheEnd) {
 TEST(WendrelView, ClearedOrReplacedTextIsShownAnewAtOnce) {
     CWendrelView view;
     view.OnInitialUpdate();
-    view.m_strTranscript.clear();
+    view.m_baTranscript.clear();
     view.ShowTranscript(true);
     EXPECT_EQ(view.toPlainText(), QString());
-    view.m_strTranscript = "new\r\n";
+    view.m_baTranscript = "new\r\n";
     view.ShowTranscript(false);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("new\n"));
-    view.m_strTranscript = "other\r\n";
+    view.m_baTranscript = "other\r\n";
     view.ShowTranscript(false);
     EXPECT_EQ(view.toPlainText(), QStringLiteral("other\n"));
     EXPECT_FALSE(view.IsCatchUpPending());

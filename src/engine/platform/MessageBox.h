@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Modal message boxes captioned with the product title. The engine only asks for a box; the
-// window library installs the real one, the command line writes the text to standard error, and
-// tests install a recorder, each through the seam below, which answers at once.
+// Modal message boxes captioned with the product title. The window library installs the real
+// one; without it the text goes to standard error; tests install a recorder through the seam
+// below, which answers at once.
 
 #include <QString>
 #include <functional>

@@ -46,7 +46,7 @@ public:
         m_baRequest = sent;
         m_bFollowReferrals = request.bFollowReferrals;
         m_bReferral = false;
-        m_asked = {WhoisServerKey(server, WHOIS_PORT)};
+        m_abaAsked = {WhoisServerKey(server, WHOIS_PORT)};
         StartRequest(server, nullptr, WHOIS_PORT, WHOIS_CONNECT_FAILED);
     }
 
@@ -66,9 +66,9 @@ protected:
         m_bReferral = false;
         const WhoisServer server = m_referral;
         const QByteArray key = WhoisServerKey(server.host, server.nPort);
-        if (m_asked.size() >= WHOIS_MAX_HOPS || m_asked.contains(key))
+        if (m_abaAsked.size() >= WHOIS_MAX_HOPS || m_abaAsked.contains(key))
             return false;
-        m_asked.append(key);
+        m_abaAsked.append(key);
 
         QByteArray shown = server.host.contains(':') ? '[' + server.host + ']' : server.host;
         if (server.nPort != WHOIS_PORT)
@@ -87,7 +87,7 @@ private:
     QByteArray m_baQuery;
     QByteArray m_baRequest;
     bool m_bFollowReferrals = true;
-    QList<QByteArray> m_asked;
+    QList<QByteArray> m_abaAsked;
     WhoisServer m_referral;
     bool m_bReferral = false;
 };

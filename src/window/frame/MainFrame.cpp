@@ -160,10 +160,10 @@ void CMainFrame::UpdateCommandUI() {
             state.Enable(false);
     }
     m_runningQueries.Update(m_engine);
-    m_wndStatusBar->SetIdleText(m_runningQueries.Prompt());
+    m_pStatusBar->SetIdleText(m_runningQueries.Prompt());
     // A ping holds the window until it ends; the bar says so before.
     if (m_engine.IsBusy(QueryTypeOf(EQueryKind::Ping)))
-        m_wndStatusBar->repaint();
+        m_pStatusBar->repaint();
 }
 
 bool CMainFrame::event(QEvent* pEvent) {

@@ -45,10 +45,10 @@ public:
     QAction* Action(unsigned nID) const;
     std::vector<QAction*> Actions(unsigned nID) const;
 
-    CToolBar* ToolBar() const { return m_wndToolBar; }
-    CToolBar* StopBar() const { return m_wndStopBar; }
-    CControlBar* QueryInputBar() const { return m_wndInputBar; }
-    CStatusBar* StatusBar() const { return m_wndStatusBar; }
+    CToolBar* ToolBar() const { return m_pToolBar; }
+    CToolBar* StopBar() const { return m_pStopBar; }
+    CControlBar* QueryInputBar() const { return m_pQueryInputBar; }
+    CStatusBar* StatusBar() const { return m_pStatusBar; }
 
     // Runs a command through the routing: view, frame, application.
     void OnCommand(unsigned nID);
@@ -78,7 +78,7 @@ public:
     };
     HistoryArray HistoryOf(int nBoxId);
 
-    // ---- window, bars, layout, dialogs (src/frame)
+    // ---- window, bars, layout, dialogs (MainFrameBars.cpp, MainFrameWindow.cpp)
     // Builds the bars, loads the lists and preferences, docks the bars or restores their stored
     // layout, applies the stored placement, checks "Name" and starts the animation timer. -1
     // when a bar cannot be built.
@@ -112,7 +112,7 @@ public:
 
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
-    // ---- history lists and settings (src/settings)
+    // ---- history lists and settings (MainFrameSettings.cpp)
     void LoadHistoryAndPreferences();
     void SaveHistoryAndPreferences();
     // Transcript font, history and preferences, window placement and bar layout, then writes the
@@ -253,8 +253,8 @@ private:
     QMetaObject::Connection m_focusTracking;
 
     // The bars, owned by the window.
-    CStatusBar* m_wndStatusBar = nullptr;
-    CToolBar* m_wndToolBar = nullptr;
-    CToolBar* m_wndStopBar = nullptr;
-    CControlBar* m_wndInputBar = nullptr;
+    CStatusBar* m_pStatusBar = nullptr;
+    CToolBar* m_pToolBar = nullptr;
+    CToolBar* m_pStopBar = nullptr;
+    CControlBar* m_pQueryInputBar = nullptr;
 };

@@ -103,11 +103,11 @@ int CMainFrame::OnCreate() {
 
     LoadHistoryAndPreferences();
 
-    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
-    m_wndStopBar->setAllowedAreas(Qt::AllToolBarAreas);
-    m_wndInputBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-    for (CControlBar* pBar : {static_cast<CControlBar*>(m_wndToolBar),
-                              static_cast<CControlBar*>(m_wndStopBar), m_wndInputBar})
+    m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_pStopBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_pQueryInputBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    for (CControlBar* pBar : {static_cast<CControlBar*>(m_pToolBar),
+                              static_cast<CControlBar*>(m_pStopBar), m_pQueryInputBar})
         connect(pBar, &CControlBar::DroppedFloating, this, &CMainFrame::SettleBarLayout,
                 Qt::QueuedConnection);
 
@@ -115,9 +115,9 @@ int CMainFrame::OnCreate() {
     DockDefaultLayout();
     if (m_bRememberToolbar == 1 && LoadBarState(this, QString::fromLatin1(BAR_STATE_SECTION))) {
         // Only a hand-edited layout can put the input bar on a side it may not dock on.
-        if (!m_wndInputBar->isAreaAllowed(toolBarArea(m_wndInputBar)) &&
-            !m_wndInputBar->isFloating())
-            DockControlBar(m_wndInputBar, Qt::TopToolBarArea);
+        if (!m_pQueryInputBar->isAreaAllowed(toolBarArea(m_pQueryInputBar)) &&
+            !m_pQueryInputBar->isFloating())
+            DockControlBar(m_pQueryInputBar, Qt::TopToolBarArea);
     }
 
     WINDOWPLACEMENT wp;
@@ -135,35 +135,35 @@ int CMainFrame::OnCreate() {
 }
 
 bool CMainFrame::CreateActionsToolBar() {
-    m_wndToolBar = new CToolBar(ID_ACTIONS_TOOLBAR, QStringLiteral("Actions"), this);
+    m_pToolBar = new CToolBar(ID_ACTIONS_TOOLBAR, QStringLiteral("Actions"), this);
     std::vector<QIcon> images;
     for (int i = 0; i < TOOLBAR_IMAGE_COUNT; ++i)
         images.push_back(ToolbarIcon(i));
-    if (!m_wndToolBar->LoadBitmap(std::move(images)) ||
-        !m_wndToolBar->SetButtons(ACTIONS_BUTTONS, CountOf(ACTIONS_BUTTONS)))
+    if (!m_pToolBar->LoadBitmap(std::move(images)) ||
+        !m_pToolBar->SetButtons(ACTIONS_BUTTONS, CountOf(ACTIONS_BUTTONS)))
         return false;
-    m_wndToolBar->SetSizes(BUTTON_SIZE, IMAGE_SIZE);
-    for (int i = 0; i < m_wndToolBar->GetCount(); ++i) {
+    m_pToolBar->SetSizes(BUTTON_SIZE, IMAGE_SIZE);
+    for (int i = 0; i < m_pToolBar->GetCount(); ++i) {
         unsigned nID = 0, nStyle = 0;
         int iImage = 0;
-        m_wndToolBar->GetButtonInfo(i, &nID, &nStyle, &iImage);
+        m_pToolBar->GetButtonInfo(i, &nID, &nStyle, &iImage);
         if (nID == ID_SEPARATOR)
             continue;
-        AddButtonAction(m_wndToolBar->EntryAction(i), nID);
+        AddButtonAction(m_pToolBar->EntryAction(i), nID);
     }
     return true;
 }
 
 bool CMainFrame::CreateStopBar() {
-    m_wndStopBar = new CToolBar(ID_STOP_BAR, QStringLiteral("Stop"), this);
+    m_pStopBar = new CToolBar(ID_STOP_BAR, QStringLiteral("Stop"), this);
     std::vector<QIcon> frames;
     for (int i = 0; i < STOP_FRAME_COUNT; ++i)
         frames.push_back(StopFrameIcon(i));
-    if (!m_wndStopBar->LoadBitmap(std::move(frames)) ||
-        !m_wndStopBar->SetButtons(STOP_BUTTONS, CountOf(STOP_BUTTONS)))
+    if (!m_pStopBar->LoadBitmap(std::move(frames)) ||
+        !m_pStopBar->SetButtons(STOP_BUTTONS, CountOf(STOP_BUTTONS)))
         return false;
-    m_wndStopBar->SetSizes(BUTTON_SIZE, IMAGE_SIZE);
-    AddButtonAction(m_wndStopBar->EntryAction(0), ID_CANCEL_ACTION);
+    m_pStopBar->SetSizes(BUTTON_SIZE, IMAGE_SIZE);
+    AddButtonAction(m_pStopBar->EntryAction(0), ID_CANCEL_ACTION);
     return true;
 }
 
@@ -177,21 +177,21 @@ void CMainFrame::AddButtonAction(QAction* pAction, unsigned nID) {
 }
 
 bool CMainFrame::CreateInputBar() {
-    m_wndInputBar = new CControlBar(ID_INPUT_BAR, QStringLiteral("Query Input"), this);
+    m_pQueryInputBar = new CControlBar(ID_INPUT_BAR, QStringLiteral("Query Input"), this);
     m_pInputBar = new CInputBar();
-    m_wndInputBar->addWidget(new CInputBarArea(m_pInputBar));
+    m_pQueryInputBar->addWidget(new CInputBarArea(m_pInputBar));
     for (int nId : INPUT_BOX_IDS)
         m_boxes[nId] = std::make_unique<CComboInputBox>(m_pInputBar->Combo(nId));
     return true;
 }
 
 bool CMainFrame::CreateStatusBar() {
-    m_wndStatusBar = new CStatusBar(this);
-    if (!m_wndStatusBar->SetIndicators(INDICATORS, CountOf(INDICATORS)))
+    m_pStatusBar = new CStatusBar(this);
+    if (!m_pStatusBar->SetIndicators(INDICATORS, CountOf(INDICATORS)))
         return false;
-    setStatusBar(m_wndStatusBar);
+    setStatusBar(m_pStatusBar);
     m_pIndicators = std::make_unique<CKeyboardIndicators>();
-    m_wndStatusBar->UpdateIndicators(*m_pIndicators);
+    m_pStatusBar->UpdateIndicators(*m_pIndicators);
     return true;
 }
 
@@ -205,9 +205,9 @@ void CMainFrame::DockControlBar(QToolBar* pBar, Qt::ToolBarArea eArea) {
 
 void CMainFrame::DockDefaultLayout() {
     // One row with the Actions toolbar followed by the Stop bar, the Query Input bar under it.
-    DockControlBar(m_wndToolBar, Qt::TopToolBarArea);
-    DockBarNextTo(m_wndStopBar, m_wndToolBar);
-    DockControlBar(m_wndInputBar, Qt::TopToolBarArea);
+    DockControlBar(m_pToolBar, Qt::TopToolBarArea);
+    DockBarNextTo(m_pStopBar, m_pToolBar);
+    DockControlBar(m_pQueryInputBar, Qt::TopToolBarArea);
 }
 
 void CMainFrame::DockBarNextTo(QToolBar* pBar, QToolBar* pLeftBar) {
@@ -296,44 +296,44 @@ void CMainFrame::SettleBarLayout() {
 }
 
 void CMainFrame::OnRestoreToolbars() {
-    ShowControlBar(m_wndToolBar, true);
-    ShowControlBar(m_wndInputBar, true);
-    ShowControlBar(m_wndStopBar, true);
+    ShowControlBar(m_pToolBar, true);
+    ShowControlBar(m_pQueryInputBar, true);
+    ShowControlBar(m_pStopBar, true);
     DockDefaultLayout();
 }
 
 // ---- the bar toggles of the Options menu
 
 void CMainFrame::OnToggleToolbar() {
-    ShowControlBar(m_wndToolBar, m_wndToolBar->isHidden());
+    ShowControlBar(m_pToolBar, m_pToolBar->isHidden());
 }
 
 void CMainFrame::OnToggleInputBar() {
-    ShowControlBar(m_wndInputBar, m_wndInputBar->isHidden());
+    ShowControlBar(m_pQueryInputBar, m_pQueryInputBar->isHidden());
 }
 
 void CMainFrame::OnToggleCancelButton() {
-    ShowControlBar(m_wndStopBar, m_wndStopBar->isHidden());
+    ShowControlBar(m_pStopBar, m_pStopBar->isHidden());
 }
 
 void CMainFrame::OnToggleStatusBar() {
-    ShowControlBar(m_wndStatusBar, m_wndStatusBar->isHidden());
+    ShowControlBar(m_pStatusBar, m_pStatusBar->isHidden());
 }
 
 void CMainFrame::OnUpdateToggleToolbar(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(m_wndToolBar->isHidden() ? 0 : 1);
+    pCmdUI->SetCheck(m_pToolBar->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::OnUpdateToggleInputBar(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(m_wndInputBar->isHidden() ? 0 : 1);
+    pCmdUI->SetCheck(m_pQueryInputBar->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::OnUpdateToggleCancelButton(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(m_wndStopBar->isHidden() ? 0 : 1);
+    pCmdUI->SetCheck(m_pStopBar->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::OnUpdateToggleStatusBar(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(m_wndStatusBar->isHidden() ? 0 : 1);
+    pCmdUI->SetCheck(m_pStatusBar->isHidden() ? 0 : 1);
 }
 
 // ---- the timer
@@ -343,13 +343,12 @@ void CMainFrame::OnTimer(UINT nIDEvent) {
         return;
     unsigned nID = 0, nStyle = 0;
     int iImage = 0;
-    m_wndStopBar->GetButtonInfo(0, &nID, &nStyle, &iImage);
+    m_pStopBar->GetButtonInfo(0, &nID, &nStyle, &iImage);
     if (m_engine.IsAnyQueryBusy())
-        m_wndStopBar->SetButtonInfo(0, nID, nStyle,
-                                    iImage >= STOP_FRAME_COUNT - 1 ? 0 : iImage + 1);
+        m_pStopBar->SetButtonInfo(0, nID, nStyle, iImage >= STOP_FRAME_COUNT - 1 ? 0 : iImage + 1);
     else if (iImage != 0)
-        m_wndStopBar->SetButtonInfo(0, nID, nStyle, 0);
+        m_pStopBar->SetButtonInfo(0, nID, nStyle, 0);
 
-    m_wndStatusBar->UpdateIndicators(*m_pIndicators);
+    m_pStatusBar->UpdateIndicators(*m_pIndicators);
     UpdateCommandUI();
 }

@@ -176,7 +176,7 @@ void CMainFrame::GetActiveInputText(QString& strText) {
 // ---- what the engine asks of the window
 
 QByteArray& CMainFrame::Transcript() {
-    return m_pView->m_strTranscript;
+    return m_pView->m_baTranscript;
 }
 
 void CMainFrame::ShowTranscript() {

@@ -63,7 +63,7 @@ const CmdMapEntry<CWendrelView> VIEW_COMMANDS[] = {
 } // namespace
 
 CWendrelView::CWendrelView(QWidget* pParent)
-    : QPlainTextEdit(pParent), m_strTranscript(STARTUP_TEXT) {
+    : QPlainTextEdit(pParent), m_baTranscript(STARTUP_TEXT) {
     m_catchUpTimer.setSingleShot(true);
     connect(&m_catchUpTimer, &QTimer::timeout, this, &CWendrelView::ShowSlices);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CWendrelView::OnScrolled);
@@ -262,7 +262,7 @@ void CWendrelView::OnSaveAsText() {
         return;
     const QString strPath = astrFiles.first();
     QString strReason;
-    if (!WriteTextFile(strPath, m_strTranscript, &strReason))
+    if (!WriteTextFile(strPath, m_baTranscript, &strReason))
         AfxMessageBox(this,
                       QStringLiteral("The transcript could not be saved to %1.\n\n%2")
                           .arg(QDir::toNativeSeparators(strPath), strReason),

@@ -31,7 +31,7 @@ public:
     void OnInitialUpdate();
     // Shows the whole transcript again.
     void OnUpdate();
-    // Brings the pane up to date with m_strTranscript; with bScroll, line n - 10 of n lines
+    // Brings the pane up to date with m_baTranscript; with bScroll, line n - 10 of n lines
     // becomes the first visible line (as far as the pane can scroll), else the first line,
     // unless the user has scrolled away from there (then the view stays where it is until they
     // come back). While text streams in, appends are gathered for up to CATCH_UP_MS and shown in
@@ -41,7 +41,7 @@ public:
     void CatchUp();
     bool IsCatchUpPending() const { return m_bPending; }
     // Bytes of the transcript not shown yet.
-    qsizetype Backlog() const { return m_strTranscript.size() - m_nShownBytes; }
+    qsizetype Backlog() const { return m_baTranscript.size() - m_nShownBytes; }
 
     static constexpr int CATCH_UP_MS = 100;
     static constexpr int SLICE_MS = 40;
@@ -87,7 +87,7 @@ public:
 
     QFont m_font;
     LOGFONT m_lfFont;
-    QByteArray m_strTranscript;
+    QByteArray m_baTranscript;
 
 protected:
     void changeEvent(QEvent* pEvent) override;
@@ -122,7 +122,7 @@ private:
     // Searches for the last search's text; says so when it is not there.
     void FindAndReport(bool bDown);
 
-    // How many bytes of m_strTranscript the pane shows, and the last of them, so that a
+    // How many bytes of m_baTranscript the pane shows, and the last of them, so that a
     // transcript that was replaced rather than appended to is noticed and shown anew.
     qsizetype m_nShownBytes = 0;
     QByteArray m_shownTail;

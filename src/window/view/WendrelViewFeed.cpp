@@ -19,23 +19,23 @@ constexpr qsizetype SLICE_BYTES = 256 * 1024;
 
 void CWendrelView::Rebuild() {
     m_bOwnScroll = true;
-    setPlainText(DecodeTranscript(m_strTranscript.constData(), m_strTranscript.size()));
+    setPlainText(DecodeTranscript(m_baTranscript.constData(), m_baTranscript.size()));
     m_bOwnScroll = false;
-    m_nShownBytes = m_strTranscript.size();
-    m_shownTail = m_strTranscript.right(TAIL_BYTES);
+    m_nShownBytes = m_baTranscript.size();
+    m_shownTail = m_baTranscript.right(TAIL_BYTES);
     // A new text is followed from the start.
     m_bScrolledAway = false;
 }
 
 qsizetype CWendrelView::NextSliceEnd() const {
-    const qsizetype nSize = m_strTranscript.size();
+    const qsizetype nSize = m_baTranscript.size();
     if (nSize - m_nShownBytes <= SLICE_BYTES)
         return nSize;
     // Slices end at line ends, so no line is decoded in parts.
-    const qsizetype nLf = m_strTranscript.lastIndexOf('\n', m_nShownBytes + SLICE_BYTES - 1);
+    const qsizetype nLf = m_baTranscript.lastIndexOf('\n', m_nShownBytes + SLICE_BYTES - 1);
     if (nLf >= m_nShownBytes)
         return nLf + 1;
-    const qsizetype nNext = m_strTranscript.indexOf('\n', m_nShownBytes + SLICE_BYTES);
+    const qsizetype nNext = m_baTranscript.indexOf('\n', m_nShownBytes + SLICE_BYTES);
     return nNext < 0 ? nSize : nNext + 1;
 }
 
@@ -45,8 +45,8 @@ void CWendrelView::AppendTo(qsizetype nTo) {
     const qsizetype nFrom = m_nShownBytes;
     qsizetype nStart = nFrom;
     bool bReplaceLastLine = false;
-    if (nFrom > 0 && m_strTranscript.at(nFrom - 1) != '\n') {
-        nStart = m_strTranscript.lastIndexOf('\n', nFrom - 1) + 1;
+    if (nFrom > 0 && m_baTranscript.at(nFrom - 1) != '\n') {
+        nStart = m_baTranscript.lastIndexOf('\n', nFrom - 1) + 1;
         bReplaceLastLine = true;
     }
     m_bOwnScroll = true;
@@ -56,17 +56,17 @@ void CWendrelView::AppendTo(qsizetype nTo) {
         cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    cursor.insertText(DecodeTranscript(m_strTranscript.constData() + nStart, nTo - nStart));
+    cursor.insertText(DecodeTranscript(m_baTranscript.constData() + nStart, nTo - nStart));
     m_bOwnScroll = false;
     m_nShownBytes = nTo;
-    m_shownTail = m_strTranscript.mid(nTo - qMin(nTo, TAIL_BYTES), qMin(nTo, TAIL_BYTES));
+    m_shownTail = m_baTranscript.mid(nTo - qMin(nTo, TAIL_BYTES), qMin(nTo, TAIL_BYTES));
 }
 
 void CWendrelView::ShowTranscript(bool bScroll) {
-    const qsizetype nSize = m_strTranscript.size();
+    const qsizetype nSize = m_baTranscript.size();
     const bool bAppended =
         m_nShownBytes > 0 && nSize >= m_nShownBytes &&
-        m_strTranscript.mid(m_nShownBytes - m_shownTail.size(), m_shownTail.size()) == m_shownTail;
+        m_baTranscript.mid(m_nShownBytes - m_shownTail.size(), m_shownTail.size()) == m_shownTail;
     if (!bAppended) {
         m_bPending = false;
         m_catchUpTimer.stop();
@@ -106,11 +106,11 @@ void CWendrelView::ShowPending(bool bAll) {
         return;
     QElapsedTimer slice;
     slice.start();
-    while (m_nShownBytes < m_strTranscript.size() && (bAll || slice.elapsed() < SLICE_MS))
+    while (m_nShownBytes < m_baTranscript.size() && (bAll || slice.elapsed() < SLICE_MS))
         AppendTo(NextSliceEnd());
     Scroll(m_bPendingScroll);
     m_sinceUpdate.start();
-    if (m_nShownBytes < m_strTranscript.size()) {
+    if (m_nShownBytes < m_baTranscript.size()) {
         // The rest on the next turn, after the paint and whatever input came meanwhile.
         m_catchUpTimer.start(0);
     } else {
