@@ -121,6 +121,12 @@ TEST_F(RdapCliTest, ExitCodesTellFoundNotFoundRefusedAndTimedOut) {
     silent.bNeverAnswer = true;
     m_server.SetRoute("/example/domain/slow.example.com", silent);
     EXPECT_EQ(Run({"rdap", "slow.example.com", "--timeout", "1"}), CLI_TIMED_OUT);
+    // Its own limit for the whole exchange, as for any connection: the line says so.
+    wstest::SetConnectTimeouts(5000, 400);
+    EXPECT_EQ(Run({"rdap", "slow.example.com"}), CLI_TIMED_OUT);
+    EXPECT_TRUE(Out().endsWith("No whole answer from " + m_host + " within 0.4 s\n"))
+        << Out().toStdString();
+    wstest::Reset();
 
     // The command line's own checks.
     CCliOptions options;

@@ -4,6 +4,7 @@
 // header of its own, the answer's text (or JSON) and its notes in the transcript. Where no RDAP
 // service answers for the query, Whois runs in its place when the preference says so.
 
+#include "net/WsHooks.h"
 #include "query/QueryHandler.h"
 #include "query/QueryTypes.h"
 #include "rdap/RdapLookup.h"
@@ -68,6 +69,8 @@ public:
                                   ("RDAP trusted certificates: " + strError).toUtf8());
             return;
         }
+        // The time limits of every connection: the program's, or those a test has set.
+        WsHooks().ConnectTimeouts(&options.nConnectMs, &options.nTotalMs);
         options.bFollowRelated = request.bFollowReferrals;
         options.bJson = request.rdap.bJson;
         // The answer is held whole before it is shown, so the transcript limit caps it.
