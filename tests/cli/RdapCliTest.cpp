@@ -13,6 +13,9 @@
 #include "support/WsTestSeam.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,18 +83,26 @@ TEST_F(RdapCliTest, RegistryThenRegistrarUnderTheirHeaders) {
     // --no-follow: the registry alone.
     EXPECT_EQ(Run({"rdap", "example.com", "--no-follow"}), CLI_DONE);
     EXPECT_EQ(Out().count("<*>  Attempting"), 1);
-    // --json: each answer's JSON on a line of its own, and nothing else on standard output.
+    // --json: one object for the query, with each answer's JSON in it as received.
     EXPECT_EQ(Run({"rdap", "example.com", "--json"}), CLI_DONE);
     const QList<QByteArray> lines = Out().split('\n');
-    ASSERT_EQ(lines.size(), 3) << Out().toStdString();
-    for (int i : {0, 1}) {
-        EXPECT_TRUE(lines[i].startsWith("{") && lines[i].endsWith("}"));
-        EXPECT_TRUE(lines[i].contains("\"objectClassName\": \"domain\""));
-    }
-    EXPECT_TRUE(lines[2].isEmpty());
+    ASSERT_EQ(lines.size(), 2) << Out().toStdString();
+    EXPECT_TRUE(lines[1].isEmpty());
+    const QJsonObject record = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(record["service"].toString(), QStringLiteral("rdap"));
+    EXPECT_EQ(record["status"].toString(), QStringLiteral("ok"));
+    const QJsonArray answers = record["answers"].toArray();
+    ASSERT_EQ(answers.size(), 2);
+    for (const QJsonValue& answer : answers)
+        EXPECT_EQ(answer["objectClassName"].toString(), QStringLiteral("domain"));
+    EXPECT_TRUE(record["reply"].toArray().isEmpty());
+    const QByteArray notFound = "No RDAP record for nothere.example.com at " + m_host;
     EXPECT_EQ(Run({"rdap", "nothere.example.com", "--json"}), CLI_FAILED);
-    EXPECT_TRUE(Out().isEmpty());
-    EXPECT_EQ(Err(), "wendrel-query: No RDAP record for nothere.example.com at " + m_host + "\n");
+    const QJsonObject missing = QJsonDocument::fromJson(Out()).object();
+    EXPECT_EQ(missing["status"].toString(), QStringLiteral("not-found"));
+    EXPECT_EQ(missing["error"].toString(), QString::fromUtf8(notFound));
+    EXPECT_TRUE(missing["answers"].toArray().isEmpty());
+    EXPECT_EQ(Err(), "wendrel-query: " + notFound + "\n");
 
     // A server given skips the bootstrap.
     Serve("/direct/autnum/64496", "autnum.json");
@@ -131,8 +142,8 @@ TEST_F(RdapCliTest, ExitCodesTellFoundNotFoundRefusedAndTimedOut) {
     // The command line's own checks.
     CCliOptions options;
     QString strError;
-    EXPECT_FALSE(ParseCliOptions({"whois", "x", "--json"}, &options, &strError));
-    EXPECT_EQ(strError, "only rdap takes --json and --bootstrap");
+    EXPECT_FALSE(ParseCliOptions({"whois", "x", "--bootstrap", "https://b"}, &options, &strError));
+    EXPECT_EQ(strError, "only rdap takes --bootstrap");
     EXPECT_FALSE(ParseCliOptions({"rdap", "x", "--type", "name"}, &options, &strError));
     EXPECT_EQ(strError, "rdap's --type takes entity or nameserver");
     EXPECT_TRUE(ParseCliOptions({"rdap", "x.y-EXTEST", "--type=entity"}, &options, &strError));

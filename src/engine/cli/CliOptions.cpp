@@ -65,7 +65,8 @@ QString CliUsage() {
                "                     rdap: the query is an entity or nameserver handle\n"
                "  --no-follow        whois asks the first server only, not the servers its reply\n"
                "                     refers to; rdap asks the registry, not the registrar\n"
-               "  --json             rdap writes each answer's JSON on a line of its own\n"
+               "  --json             write one JSON object a query, a line each, instead of the\n"
+               "                     transcript (rdap's answers inside it as received)\n"
                "  --bootstrap URL    rdap reads the bootstrap files from URL\n"
                "  --from FILE        read more queries from FILE (- for standard input), one a\n"
                "                     line; blank lines and lines starting with # are skipped\n"
@@ -220,8 +221,8 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         *pstrError = QStringLiteral("only ph and rdap take --type");
         return false;
     }
-    if ((pOptions->bJson || bBootstrapGiven) && !bRdap) {
-        *pstrError = QStringLiteral("only rdap takes --json and --bootstrap");
+    if (bBootstrapGiven && !bRdap) {
+        *pstrError = QStringLiteral("only rdap takes --bootstrap");
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "cli/QueryConsole.h"
 
 #include "cli/ArgumentText.h"
+#include "cli/QueryRecord.h"
 #include "store/Profile.h"
 #include "store/ProfileKeys.h"
 
@@ -91,7 +92,11 @@ void CQueryConsole::OnQueryError(const QueryError& error) {
 
 void CQueryConsole::ShowTranscript() {
     // Standard output is the view: what is written there needs no keeping.
-    if (!m_baTranscript.isEmpty()) {
+    if (!m_baTranscript.isEmpty() && m_options.bJson) {
+        // The object is made of the whole transcript at the end.
+        m_baRecord.append(m_baTranscript);
+        m_baTranscript.resize(0);
+    } else if (!m_baTranscript.isEmpty()) {
         m_filter.FilterInto(m_baTranscript.constData(), m_baTranscript.size(), &m_baOut);
         WriteOut(m_baOut);
         // Emptied, not freed: the next block fills the same buffer.
@@ -158,6 +163,7 @@ QueryRequest CQueryConsole::RequestFor(const QueryType& type, const QByteArray& 
 }
 
 void CQueryConsole::OnQueryNotice(const QByteArray& line) {
+    m_notes.push_back(line);
     // Standard output holds the answers alone; the filter keeps escapes off the terminal.
     QByteArray out;
     COutputFilter filter(false, true);
@@ -201,7 +207,11 @@ void CQueryConsole::Begin(std::function<void()> fnFinished) {
     if (pType == nullptr)
         pType = &QUERY_TYPES[0];
     m_started = QDateTime::currentDateTimeUtc();
-    m_engine.Start(*pType, Request(*pType));
+    const QueryRequest request = Request(*pType);
+    // The lookups ask the system's resolver, not a server of their own.
+    if (pType->nServerBox != 0)
+        m_baServer = request.baServer;
+    m_engine.Start(*pType, request);
     m_bRunning = true;
     if (m_engine.IsAnyQueryBusy())
         m_timeout.start(m_options.nTimeoutSeconds * 1000);
@@ -223,10 +233,24 @@ int CQueryConsole::Run() {
 
 int CQueryConsole::Finish() {
     if (m_bTimedOut) {
-        WriteErr(QStringLiteral("wendrel-query: no answer within %1 seconds; cancelled\n")
-                     .arg(m_options.nTimeoutSeconds)
-                     .toLocal8Bit());
+        const QString strText =
+            QStringLiteral("no answer within %1 seconds; cancelled").arg(m_options.nTimeoutSeconds);
+        WriteErr("wendrel-query: " + strText.toLocal8Bit() + '\n');
+        m_errors.push_back({EQueryError::TimedOut, strText});
         m_nExitCode = CLI_TIMED_OUT;
+    }
+    if (m_options.bJson) {
+        QueryRecordInput input;
+        input.strService = m_options.strService;
+        input.baQuery = ArgumentTextBytes(m_options.strQuery);
+        input.baServer = m_baServer;
+        input.started = m_started;
+        input.baTranscript = m_baRecord;
+        input.errors = m_errors;
+        input.notes = m_notes;
+        input.nExitCode = m_nExitCode;
+        WriteOut(QueryRecordLine(input));
+        return m_bOutputFailed ? CLI_FAILED : m_nExitCode;
     }
     QByteArray rest = m_filter.Finish();
     if (!rest.isEmpty())

@@ -96,10 +96,13 @@ private:
     ErrSink m_fnErr;
     std::function<void()> m_fnFinished;
     QTimer m_timeout;
-    // For --json: when the query began, the whole transcript as made, and the errors told.
+    // For --json: when the query began, the whole transcript as made, the errors and notes told
+    // and the server asked first.
     QDateTime m_started;
     QByteArray m_baRecord;
     std::vector<QueryError> m_errors;
+    std::vector<QByteArray> m_notes;
+    QByteArray m_baServer;
     // The last byte written to standard output, so the output can end with a line end.
     char m_cLastOut = '\n';
 };

@@ -46,7 +46,6 @@ const BoundOption BOUND_OPTIONS[] = {
     {"--server", [](const QueryType& t) { return t.nServerBox != 0; }},
     {"--type", [](const QueryType& t) { return t.bTakesPhType || t.eKind == EQueryKind::Rdap; }},
     {"--no-follow", [](const QueryType& t) { return t.bFollowsReferrals; }},
-    {"--json", [](const QueryType& t) { return t.eKind == EQueryKind::Rdap; }},
     {"--bootstrap", [](const QueryType& t) { return t.eKind == EQueryKind::Rdap; }},
 };
 
