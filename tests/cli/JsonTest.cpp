@@ -43,8 +43,7 @@ protected:
         QString strError;
         astrArgs.append(QStringLiteral("--json"));
         EXPECT_TRUE(ParseCliOptions(astrArgs, &options, &strError)) << strError.toStdString();
-        CQueryBatch batch(options, options.astrQueries, *m_pProfile, out.File(), err.File(),
-                          false);
+        CQueryBatch batch(options, options.astrQueries, *m_pProfile, out.File(), err.File(), false);
         const int nExit = batch.Run();
         if (pnExit != nullptr)
             *pnExit = nExit;
@@ -57,8 +56,8 @@ protected:
             m_lines.append(line);
             QJsonParseError error{};
             const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-            EXPECT_TRUE(document.isObject()) << error.errorString().toStdString() << ": "
-                                             << line.toStdString();
+            EXPECT_TRUE(document.isObject())
+                << error.errorString().toStdString() << ": " << line.toStdString();
             objects.append(document.object());
         }
         return objects;

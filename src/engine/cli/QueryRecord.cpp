@@ -70,9 +70,9 @@ void AddDnsFields(const QList<QByteArray>& lines, QJsonObject* pRecord) {
             continue;
         strName = match.captured(1);
         addresses.append(QJsonObject{
-            {QStringLiteral("family"),
-             match.captured(3) == QLatin1String("IP") ? QStringLiteral("ipv4")
-                                                      : QStringLiteral("ipv6")},
+            {QStringLiteral("family"), match.captured(3) == QLatin1String("IP")
+                                           ? QStringLiteral("ipv4")
+                                           : QStringLiteral("ipv6")},
             {QStringLiteral("address"), match.captured(4)},
         });
     }
