@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
     QStringList astrNames;
     for (int i = 1; i <= NAMES; ++i) {
         const QByteArray name = "name" + QByteArray::number(i) + ".bench.test";
-        hosts += "198.18." + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) +
-                 ' ' + name + '\n';
+        hosts += "198.18." + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256) + ' ' +
+                 name + '\n';
         list += name + '\n';
         astrNames.append(QString::fromLatin1(name));
     }
@@ -134,13 +134,13 @@ int main(int argc, char** argv) {
     // dnsmasq answers the names from its hosts file and asks no one else.
     QProcess dnsmasq;
     dnsmasq.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    dnsmasq.start(strDnsmasq, {QStringLiteral("--keep-in-foreground"),
-                               QStringLiteral("--conf-file=/dev/null"),
-                               QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"),
-                               QStringLiteral("--addn-hosts=") + strHosts,
-                               QStringLiteral("--listen-address=127.0.0.1"),
-                               QStringLiteral("--bind-interfaces"), QStringLiteral("--user=root"),
-                               QStringLiteral("--pid-file=") + dir.filePath("dnsmasq.pid")});
+    dnsmasq.start(strDnsmasq,
+                  {QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=/dev/null"),
+                   QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"),
+                   QStringLiteral("--addn-hosts=") + strHosts,
+                   QStringLiteral("--listen-address=127.0.0.1"),
+                   QStringLiteral("--bind-interfaces"), QStringLiteral("--user=root"),
+                   QStringLiteral("--pid-file=") + dir.filePath("dnsmasq.pid")});
     QElapsedTimer ready;
     ready.start();
     bool bAnswering = false;
@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
             QThread::msleep(50);
     }
     if (!bAnswering) {
+        dnsmasq.kill();
+        dnsmasq.waitForFinished(5000);
         std::printf("| 100 names from one call | not run: dnsmasq did not answer | - |\n");
         return 0;
     }
@@ -159,8 +161,9 @@ int main(int argc, char** argv) {
     const std::vector<double> times = CompareAll(
         {
             {QStringLiteral(WENDREL_QUERY_EXE), QStringList{QStringLiteral("dns")} + astrNames},
-            {strDig, {QStringLiteral("@127.0.0.1"), QStringLiteral("+short"), QStringLiteral("-f"),
-                      strList}},
+            {strDig,
+             {QStringLiteral("@127.0.0.1"), QStringLiteral("+short"), QStringLiteral("-f"),
+              strList}},
             {strGetent, QStringList{QStringLiteral("hosts")} + astrNames},
         },
         nRepeats);
