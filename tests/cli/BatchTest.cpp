@@ -8,14 +8,20 @@
 #include "cli/QueryConsole.h"
 #include "cli/QueryList.h"
 #include "store/Profile.h"
+#include "support/ProgramRun.h"
 #include "support/TcpTestServer.h"
 #include "support/WsTestSeam.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +206,63 @@ TEST(QueryList, TheProgramReadsStandardInputAfterItsArguments) {
     EXPECT_EQ(missing.exitCode(), CLI_REFUSED);
     EXPECT_TRUE(missing.readAllStandardError().startsWith(
         "wendrel-query: cannot read /nonexistent/list: "));
+}
+
+// The program as a script runs it, against a real name server: dnsmasq on the loopback of a
+// network of its own, named by the /etc/resolv.conf of a mount namespace of its own, so the
+// machine's own name server is never asked. Needs root (unshare) and dnsmasq.
+TEST(BatchProgram, NamesFromAFileAskARealNameServerAndComeInOrder) {
+    const QString strDnsmasq = QStandardPaths::findExecutable(
+        QStringLiteral("dnsmasq"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    const QString strUnshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (strDnsmasq.isEmpty() || strUnshare.isEmpty() || ::geteuid() != 0)
+        GTEST_SKIP() << "needs root, unshare and dnsmasq";
+    // The resolver must be the one resolv.conf names: systemd-resolved would be reached through
+    // its socket from any network.
+    QFile nsswitch(QStringLiteral("/etc/nsswitch.conf"));
+    if (!QFile::exists(QStringLiteral("/etc/resolv.conf")) ||
+        (nsswitch.open(QIODevice::ReadOnly) && nsswitch.readAll().contains("resolve")))
+        GTEST_SKIP() << "no /etc/resolv.conf to stand in for, or systemd-resolved in nsswitch.conf";
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* pszName, const QByteArray& text) {
+        QFile file(dir.filePath(QLatin1String(pszName)));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(write("hosts", "192.0.2.1 a.test\n2001:db8::1 a.test\n192.0.2.2 b.test\n"
+                               "192.0.2.9 ready.test\n"));
+    ASSERT_TRUE(write("resolv.conf", "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n"));
+    ASSERT_TRUE(write("names", "# three names, one unknown\nb.test\nmissing.test\na.test\n"));
+    // dnsmasq answers .test from its file alone: a name not there does not exist.
+    const QString strScript = QStringLiteral(
+        "set -e; mount --make-rprivate /; mount --bind \"$D/resolv.conf\" /etc/resolv.conf\n"
+        "ip link set lo up 2>/dev/null || ifconfig lo up\n"
+        "\"$DNSMASQ\" --keep-in-foreground --conf-file=/dev/null --no-resolv --no-hosts "
+        "--addn-hosts=\"$D/hosts\" --local=/test/ --listen-address=127.0.0.1 --bind-interfaces "
+        "--user=root --pid-file=\"$D/pid\" & server=$!\n"
+        "i=0; until getent hosts ready.test >/dev/null; do i=$((i+1)); [ $i -lt 100 ]; "
+        "sleep 0.05; done\n"
+        "set +e; \"$QUERY\" dns --from \"$D/names\" --json --parallel 3; status=$?\n"
+        "kill $server; exit $status\n");
+    ProgramRun run;
+    run.astrArgs = {QStringLiteral("-n"), QStringLiteral("-m"), QStringLiteral("sh"),
+                    QStringLiteral("-c"), strScript};
+    run.astrEnv = {QStringLiteral("D=") + dir.path(), QStringLiteral("DNSMASQ=") + strDnsmasq,
+                   QStringLiteral("QUERY=") + QStringLiteral(WENDREL_QUERY_EXE),
+                   QStringLiteral("XDG_CONFIG_HOME=") + dir.path()};
+    const ProgramResult result = RunProgram(strUnshare, run);
+    ASSERT_FALSE(result.bKilled) << result.err.toStdString();
+    EXPECT_EQ(result.nExitCode, CLI_FAILED) << result.err.toStdString();
+    const QList<QByteArray> lines = result.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3) << result.out.toStdString() << result.err.toStdString();
+    const char* const aszExpected[][2] = {
+        {"b.test", "ok"}, {"missing.test", "not-found"}, {"a.test", "ok"}};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject object = QJsonDocument::fromJson(lines[i]).object();
+        EXPECT_EQ(object["query"].toString(), QLatin1String(aszExpected[i][0]));
+        EXPECT_EQ(object["status"].toString(), QLatin1String(aszExpected[i][1]));
+    }
+    const QJsonObject a = QJsonDocument::fromJson(lines[2]).object();
+    EXPECT_EQ(a["addresses"].toArray().size(), 2) << lines[2].toStdString();
 }
 
 } // namespace
