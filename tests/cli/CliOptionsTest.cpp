@@ -124,6 +124,20 @@ TEST(CliOptions, WrongOptionsKeepTheirMessages) {
         {{"whois"}, "whois needs a query"},
         {{"ping", "h", "--server", "s"}, "ping takes no --server"},
         {{"whois", "x", "--type", "name"}, "only ph and rdap take --type"},
+        {{"ping", "h", "--count", "0"}, "--count takes a number of echoes from 1 to 100000"},
+        {{"ping", "h", "--count=-2"}, "--count takes a number of echoes from 1 to 100000"},
+        {{"ping", "h", "--count", "100001"}, "--count takes a number of echoes from 1 to 100000"},
+        {{"ping", "h", "--count", "3x"}, "--count takes a number of echoes from 1 to 100000"},
+        {{"ping", "h", "--interval", "0.19"}, "--interval takes seconds from 0.2 to 3600"},
+        {{"ping", "h", "--interval", "nan"}, "--interval takes seconds from 0.2 to 3600"},
+        {{"ping", "h", "--interval", "1,5"}, "--interval takes seconds from 0.2 to 3600"},
+        {{"ping", "h", "--interval", "3601"}, "--interval takes seconds from 0.2 to 3600"},
+        {{"ping", "h", "--size", "-1"}, "--size takes a number of bytes from 0 to 65507"},
+        {{"ping", "h", "--size", "65508"}, "--size takes a number of bytes from 0 to 65507"},
+        {{"ping", "h", "--size", ""}, "--size takes a number of bytes from 0 to 65507"},
+        {{"dns", "h", "--count", "2"}, "only ping takes --count"},
+        {{"finger", "--interval=1"}, "only ping takes --interval"},
+        {{"whois", "x", "--size", "8"}, "only ping takes --size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
@@ -152,6 +166,34 @@ TEST(CliOptions, ManyQueriesAFileAndTheParallelDefault) {
     EXPECT_EQ(DefaultParallel("ping"), 16);
     for (const char* pszService : {"finger", "whois", "ph"})
         EXPECT_EQ(DefaultParallel(pszService), 1) << pszService;
+}
+
+TEST(CliOptions, PingTakesTheCountIntervalAndSizeOfItsEchoes) {
+    struct Case {
+        QStringList astrArgs;
+        int nCount;
+        int nIntervalMs;
+        int nSize;
+    };
+    const Case cases[] = {
+        {{"ping", "h"}, 0, 1000, 0},
+        {{"ping", "h", "--count", "5", "--interval", "0.2", "--size", "0"}, 5, 200, 0},
+        {{"ping", "--count=100000", "--interval=3600", "--size=65507", "h"},
+         100000,
+         3600000,
+         65507},
+        {{"ping", "h", "--interval", "1.25"}, 0, 1250, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.astrArgs.join(' ').toStdString());
+        CCliOptions options;
+        QString strError;
+        ASSERT_TRUE(ParseCliOptions(c.astrArgs, &options, &strError)) << strError.toStdString();
+        EXPECT_EQ(options.nPingCount, c.nCount);
+        EXPECT_EQ(options.nPingIntervalMs, c.nIntervalMs);
+        EXPECT_EQ(options.nPingSize, c.nSize);
+        EXPECT_EQ(options.strQuery, QStringLiteral("h"));
+    }
 }
 
 TEST(CliOptions, HelpVersionAndConfigNeedNoService) {

@@ -52,6 +52,10 @@ TEST(Completion, OffersTheOptionsEachServiceTakes) {
          {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
           "--parallel"}},
         {{"ping", "h", "--se"}, {}},
+        {{"ping", "h", "--"},
+         {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from", "--parallel",
+          "--count", "--interval", "--size"}},
+        {{"dns", "--c"}, {"--config"}},
         {{"whois", "--se"}, {"--server"}},
         {{"whois", "--n"}, {"--no-follow"}},
         {{"--n"}, {"--no-follow"}},
@@ -80,6 +84,9 @@ TEST(Completion, OffersThePhTypesAndHosts) {
     // The hosts of dns and ping, from the machine's host names, as many as are given.
     EXPECT_TRUE(Complete({"dns", "localh"}).contains("localhost"));
     EXPECT_TRUE(Complete({"ping", "localhost", "localh"}).contains("localhost"));
+    // The numbers of the echo options are values, not hosts.
+    EXPECT_TRUE(Complete({"ping", "h", "--count", ""}).isEmpty());
+    EXPECT_TRUE(Complete({"ping", "h", "--interval", "=", ""}).isEmpty());
     EXPECT_TRUE(Complete({"finger", "localh"}).isEmpty());
 }
 

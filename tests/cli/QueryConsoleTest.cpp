@@ -235,7 +235,8 @@ TEST(QueryProgram, ATerminalGetsC1ControlsEscapedInEveryLocale) {
 
 TEST(QueryProgram, WrongCommandLinesExitWithTwo) {
     for (const QStringList& astrArgs :
-         {QStringList{}, QStringList{"nosuch"}, QStringList{"finger", "--bogus"}}) {
+         {QStringList{}, QStringList{"nosuch"}, QStringList{"finger", "--bogus"},
+          QStringList{"ping", "127.0.0.1", "--interval", "0.1"}}) {
         QProcess process;
         process.start(QStringLiteral(WENDREL_QUERY_EXE), astrArgs);
         ASSERT_TRUE(process.waitForFinished(20000));

@@ -9,6 +9,7 @@
 #include "support/LoopbackServer.h"
 #include "support/PhServer.h"
 #include "support/PrivateNetwork.h"
+#include "support/SilentListener.h"
 #include "support/WsTestSeam.h"
 
 #include <QProcess>
@@ -154,6 +155,60 @@ TEST_F(ServicesTest, PingFailuresExitWithOne) {
     EXPECT_TRUE(Out().endsWith("\n\n127.0.0.1 is not responding to ICMP ping.\n"));
 }
 
+TEST_F(ServicesTest, PingCountsSendThatManyEchoesAndEndWithTheSummary) {
+    std::string strReason;
+    if (!CanSendIcmpEcho(&strReason))
+        GTEST_SKIP() << strReason;
+    m_pProfile->WriteProfileString("Ping", "IcmpLibrary", WENDREL_ICMP_LIBRARY);
+    std::vector<const char*> apszHosts{"127.0.0.1"};
+    if (HasIpv6Loopback(&strReason))
+        apszHosts.push_back("::1");
+    for (const char* pszHost : apszHosts) {
+        SCOPED_TRACE(pszHost);
+        EXPECT_EQ(Run({"ping", pszHost, "--count", "3", "--interval", "0.2", "--size", "1400"}),
+                  CLI_DONE);
+        const QString strHost = QRegularExpression::escape(QString::fromLatin1(pszHost));
+        const QString strReply =
+            QStringLiteral("Reply from %1: time=\\d+\\.\\d{3} ms TTL=64\n").arg(strHost);
+        const QRegularExpressionMatch match =
+            QRegularExpression(
+                QStringLiteral("\n\n%1 is ALIVE\\.\n%2%2%2\n"
+                               "3 packets transmitted, 3 received, 0% packet loss, "
+                               "time (\\d+) ms\n"
+                               "rtt min/avg/max/mdev = (\\d+\\.\\d{3}/){3}\\d+\\.\\d{3} "
+                               "ms\n$")
+                    .arg(strHost, strReply))
+                .match(QString::fromLatin1(Out()));
+        ASSERT_TRUE(match.hasMatch()) << Out().toStdString();
+        // Two intervals lie between the first request and the last.
+        EXPECT_GE(match.captured(1).toInt(), 400);
+        EXPECT_TRUE(Err().isEmpty());
+    }
+
+    // The settings' count, unless the command line gives one.
+    m_pProfile->WriteProfileString("Ping", "Count", "2");
+    EXPECT_EQ(Run({"ping", "127.0.0.1", "--interval", "0.2"}), CLI_DONE);
+    EXPECT_EQ(Out().count("Reply from 127.0.0.1"), 2);
+    EXPECT_TRUE(Out().contains("\n2 packets transmitted, 2 received,"));
+    EXPECT_EQ(Run({"ping", "127.0.0.1", "--count", "1"}), CLI_DONE);
+    EXPECT_EQ(Out().count("Reply from 127.0.0.1"), 1);
+    EXPECT_FALSE(Out().contains("packets transmitted"));
+
+    // No echo answered: a line for each, and the exit status says the host did not answer.
+    CPrivateNetwork network({true, true});
+    if (!network.IsReady())
+        GTEST_SKIP() << network.Reason();
+    EXPECT_EQ(Run({"ping", "127.0.0.1", "--count", "2", "--interval", "0.2"}), CLI_FAILED);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("\n\nRequest timed out\\.\nRequest timed out\\.\n"
+                                          "127\\.0\\.0\\.1 is not responding to ICMP ping\\.\n\n"
+                                          "2 packets transmitted, 0 received, 100% packet "
+                                          "loss, time \\d+ ms\n$"))
+            .match(QString::fromLatin1(Out()))
+            .hasMatch())
+        << Out().toStdString();
+}
+
 // The program as a user runs it: its own settings file, the echo library found next to it.
 class QueryProgramServices : public ::testing::Test {
 protected:
@@ -175,7 +230,13 @@ TEST_F(QueryProgramServices, PingsTheLoopbackWithTheLibraryBesideTheProgram) {
     QProcess* pProcess = Start({"ping", "127.0.0.1"});
     ASSERT_TRUE(pProcess->waitForFinished(20000));
     EXPECT_EQ(pProcess->exitCode(), CLI_DONE) << pProcess->readAllStandardError().toStdString();
-    EXPECT_TRUE(pProcess->readAllStandardOutput().endsWith("\n\n127.0.0.1 is ALIVE.\n"));
+    const QString strOut = QString::fromLatin1(pProcess->readAllStandardOutput());
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("\n\n127\\.0\\.0\\.1 is ALIVE\\.\n"
+                                   "Reply from 127\\.0\\.0\\.1: time=\\d+\\.\\d{3} ms TTL=64\n$"))
+                    .match(strOut)
+                    .hasMatch())
+        << strOut.toStdString();
 }
 
 TEST_F(QueryProgramServices, PingWithoutTheRightToSendEchoesSaysWhatToGrant) {

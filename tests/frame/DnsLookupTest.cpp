@@ -32,8 +32,10 @@ protected:
         Type(nId, strText);
     }
     bool WaitIdle() {
-        return WaitFor(
-            [this] { return !m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)); });
+        return WaitFor([this] {
+            return !m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)) &&
+                   !m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::Ping));
+        });
     }
     bool OutputMatches(const QString& strPattern) {
         return QRegularExpression(strPattern).match(QString::fromLatin1(Output())).hasMatch();

@@ -108,6 +108,11 @@ TEST_F(IcmpEchoTest, BothKindsOfIcmpSocketCarryTheEcho) {
         IcmpEchoReply record{};
         std::memcpy(&record, reply.data(), sizeof record);
         EXPECT_EQ(std::memcmp(record.pData, payload, sizeof payload), 0);
+        // The reply's TTL, read from its IP header or told by the kernel, and the round trip
+        // in microseconds beside the milliseconds.
+        EXPECT_EQ(record.nTtl, 64);
+        EXPECT_GT(record.nRoundTripUs, 0u);
+        EXPECT_EQ(record.nRoundTripMs, record.nRoundTripUs / 1000);
         m_library.m_pfnCloseHandle(hIcmp);
     }
 }
@@ -174,6 +179,9 @@ TEST_F(IcmpEchoTest, Ipv6LoopbackAnswersOverBothKindsOfSocket) {
         EXPECT_EQ(record.nStatus, static_cast<uint32_t>(ICMP_ECHO_SUCCESS));
         ASSERT_EQ(record.nDataSize, sizeof payload);
         EXPECT_EQ(std::memcmp(reply.data() + sizeof record, payload, sizeof payload), 0);
+        EXPECT_EQ(record.nHopLimit, 64);
+        EXPECT_GT(record.nRoundTripUs, 0u);
+        EXPECT_EQ(record.nRoundTripMs, record.nRoundTripUs / 1000);
         // A hop limit is taken; the IPv4 call refuses an IPv6 endpoint and the other way round.
         const IcmpEchoOptions options{16, 0};
         EXPECT_EQ(m_library.m_pfnIcmp6SendEcho2(hIcmp, &loopback, nullptr, 0, &options,

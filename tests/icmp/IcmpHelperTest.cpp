@@ -328,6 +328,9 @@ TEST(IcmpHelper, TheLibrarySideGivesTheRecordsOfTheSocketPath) {
     ASSERT_EQ(record.nDataSize, sizeof aZeros);
     EXPECT_EQ(record.pData, reply.data() + sizeof record);
     EXPECT_EQ(std::memcmp(reply.data() + sizeof record, aZeros, sizeof aZeros), 0);
+    EXPECT_EQ(record.nTtl, 64);
+    EXPECT_GT(record.nRoundTripUs, 0u);
+    EXPECT_EQ(record.nRoundTripMs, record.nRoundTripUs / 1000);
 
     // What the helper cannot send is refused before it is asked; the helper is still there.
     const char aText[] = "data";

@@ -2,6 +2,7 @@
 #include "cli/CliOptions.h"
 
 #include "cli/CommandLine.h"
+#include "query/PingEchoes.h"
 #include "query/QueryTypes.h"
 
 #include <algorithm>
@@ -9,6 +10,49 @@
 namespace {
 const QueryType* FindService(const QString& strName) {
     return FindQueryType(strName.toLatin1().constData());
+}
+
+const char* const ECHO_OPTIONS[] = {"count", "interval", "size"};
+
+// A whole number from nMin to nMax, as the option's value gives it.
+bool IntegerValue(const QCommandLineParser& parser, const char* pszName, int nMin, int nMax,
+                  int* pnValue) {
+    bool bOk = false;
+    const int nValue = parser.value(QLatin1String(pszName)).toInt(&bOk);
+    if (!bOk || nValue < nMin || nValue > nMax)
+        return false;
+    *pnValue = nValue;
+    return true;
+}
+
+// --count, --interval and --size, each within its range.
+bool ParseEchoOptions(const QCommandLineParser& parser, CCliOptions* pOptions, QString* pstrError) {
+    if (parser.isSet(QStringLiteral("count")) &&
+        !IntegerValue(parser, "count", 1, PING_MAX_COUNT, &pOptions->nPingCount)) {
+        *pstrError =
+            QStringLiteral("--count takes a number of echoes from 1 to %1").arg(PING_MAX_COUNT);
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("interval"))) {
+        bool bOk = false;
+        const double dSeconds = parser.value(QStringLiteral("interval")).toDouble(&bOk);
+        // Written so that NaN fails too.
+        if (!bOk || !(dSeconds >= PING_MIN_INTERVAL_MS / 1000.0 &&
+                      dSeconds <= PING_MAX_INTERVAL_MS / 1000.0)) {
+            *pstrError = QStringLiteral("--interval takes seconds from %1 to %2")
+                             .arg(PING_MIN_INTERVAL_MS / 1000.0)
+                             .arg(PING_MAX_INTERVAL_MS / 1000);
+            return false;
+        }
+        pOptions->nPingIntervalMs = static_cast<int>(dSeconds * 1000.0 + 0.5);
+    }
+    if (parser.isSet(QStringLiteral("size")) &&
+        !IntegerValue(parser, "size", 0, PING_MAX_SIZE, &pOptions->nPingSize)) {
+        *pstrError =
+            QStringLiteral("--size takes a number of bytes from 0 to %1").arg(PING_MAX_SIZE);
+        return false;
+    }
+    return true;
 }
 
 QStringList RdapTypeNames() {
@@ -49,6 +93,8 @@ QString CliUsage() {
         if (bRdap)
             strUsage += QStringLiteral(" [--json] [--type %1] [--bootstrap URL]")
                             .arg(RdapTypeNames().join(QLatin1Char('|')));
+        if (type.bSendsEchoes)
+            strUsage += QStringLiteral(" [--count N] [--interval SECONDS] [--size BYTES]");
         strUsage += QStringLiteral(" [OPTIONS]\n");
     }
     return strUsage +
@@ -68,18 +114,23 @@ QString CliUsage() {
                "  --json             write one JSON object a query, a line each, instead of the\n"
                "                     transcript (rdap's answers inside it as received)\n"
                "  --bootstrap URL    rdap reads the bootstrap files from URL\n"
+               "  --count N          ping: send N echoes, 1 to 100000 (default [Ping] Count of\n"
+               "                     the settings, else 1)\n"
+               "  --interval SECONDS ping: from one echo to the next, 0.2 to 3600 (default 1)\n"
+               "  --size BYTES       ping: bytes of data in each echo, 0 to 65507 (default 0)\n"
                "  --from FILE        read more queries from FILE (- for standard input), one a\n"
                "                     line; blank lines and lines starting with # are skipped\n"
                "  --parallel N       run N queries at once (default 16 for dns and ping, 1 for\n"
                "                     the services that ask a server)\n"
-               "  --timeout SECONDS  cancel a query after this long (default 60)\n"
+               "  --timeout SECONDS  cancel a query after this long (default 60; for ping 60\n"
+               "                     more than its echoes can take, COUNT x (INTERVAL + 2))\n"
                "  --raw              keep the CR LF line ends of the transcript\n"
                "  --config FILE      read the settings from FILE (never written)\n"
                "  -h, --help         print this help; --version prints the version\n"
                "Options may also be written --option=value; -- ends the options.\n"
-               "Exit status: 0 done, 1 failed (no answer, unknown host, host not responding, no\n"
-               "RDAP record), 2 input refused or bad command line, 3 timed out; of many queries\n"
-               "the worst, worst first: 2, 3, 1, 0.\n");
+               "Exit status: 0 done (ping: any echo answered), 1 failed (no answer, unknown\n"
+               "host, host not responding, no RDAP record), 2 input refused or bad command\n"
+               "line, 3 timed out; of many queries the worst, worst first: 2, 3, 1, 0.\n");
 }
 
 int DefaultParallel(const QString& strService) {
@@ -96,6 +147,9 @@ QList<QCommandLineOption> CliCommandLineOptions() {
         QCommandLineOption(QStringLiteral("server"), QString(), QStringLiteral("HOST")),
         QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("TYPE")),
         QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")),
+        QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("interval"), QString(), QStringLiteral("SECONDS")),
+        QCommandLineOption(QStringLiteral("size"), QString(), QStringLiteral("BYTES")),
         QCommandLineOption(QStringLiteral("config"), QString(), QStringLiteral("FILE")),
         QCommandLineOption(QStringLiteral("json")),
         QCommandLineOption(QStringLiteral("bootstrap"), QString(), QStringLiteral("URL")),
@@ -157,7 +211,10 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
             return false;
         }
         pOptions->nTimeoutSeconds = nSeconds;
+        pOptions->bTimeoutGiven = true;
     }
+    if (!ParseEchoOptions(parser, pOptions, pstrError))
+        return false;
     if (parser.isSet(config)) {
         pOptions->strConfigFile = parser.value(config);
         if (pOptions->strConfigFile.isEmpty()) {
@@ -224,6 +281,12 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
     if (bBootstrapGiven && !bRdap) {
         *pstrError = QStringLiteral("only rdap takes --bootstrap");
         return false;
+    }
+    for (const char* pszName : ECHO_OPTIONS) {
+        if (parser.isSet(QLatin1String(pszName)) && !pInfo->bSendsEchoes) {
+            *pstrError = QStringLiteral("only ping takes --%1").arg(QLatin1String(pszName));
+            return false;
+        }
     }
     return true;
 }

@@ -5,7 +5,7 @@
 //   wendrel-query whois QUERY... [--server HOST] [--no-follow] ...
 //   wendrel-query ph QUERY... [--server HOST] [--type name|email|phone|command] ...
 //   wendrel-query dns HOST... ...
-//   wendrel-query ping HOST... ...
+//   wendrel-query ping HOST... [--count N] [--interval SECONDS] [--size BYTES] ...
 //   wendrel-query rdap QUERY... [--server URL] [--no-follow] [--json] [--type entity|nameserver]
 //                      [--bootstrap URL] ...
 // with --from FILE adding a query a line, --parallel N, --config FILE naming the
@@ -30,7 +30,12 @@ struct CCliOptions {
     bool bServerGiven = false;
     int nPhType = IDC_PH_NAME; // the Ph query type button
     int nTimeoutSeconds = 60;
+    bool bTimeoutGiven = false;
     bool bRaw = false;
+    // ping: the echoes; a count of 0 takes the settings' count.
+    int nPingCount = 0;
+    int nPingIntervalMs = 1000;
+    int nPingSize = 0;
     // whois: ask the first server only, whatever the settings say about referrals; rdap: ask
     // the registry only, not the registrar it links to.
     bool bNoFollow = false;

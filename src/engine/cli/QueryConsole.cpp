@@ -3,6 +3,7 @@
 
 #include "cli/ArgumentText.h"
 #include "cli/QueryRecord.h"
+#include "query/PingHost.h"
 #include "store/Profile.h"
 #include "store/ProfileKeys.h"
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::FILE* pErr,
                              bool bEscape, bool bUtf8Terminal)
@@ -37,6 +39,10 @@ CQueryConsole::CQueryConsole(const CCliOptions& options, std::FILE* pOut, std::F
         m_bTimedOut = true;
         m_engine.Cancel();
     });
+    m_ping.nIntervalMs = options.nPingIntervalMs;
+    m_ping.nSize = options.nPingSize;
+    if (options.nPingCount > 0)
+        m_ping.nCount = options.nPingCount;
     for (const QueryType& type : QUERY_TYPES) {
         if (type.pDefaultServer != nullptr)
             m_engine.SetDefaultServer(type, QString::fromLatin1(type.pDefaultServer->pszDefault));
@@ -65,6 +71,11 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
             m_engine.SetDefaultServer(type, GetProfileString(profile, *type.pDefaultServer));
     }
     m_icmpLocation = CIcmpLibraryLocation::FromProfile(profile);
+    m_ping = PingOptionsFromProfile(profile);
+    m_ping.nIntervalMs = m_options.nPingIntervalMs;
+    m_ping.nSize = m_options.nPingSize;
+    if (m_options.nPingCount > 0)
+        m_ping.nCount = m_options.nPingCount;
     m_bFollowReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS) != 0;
     m_bRdapFallbackToWhois = GetProfileInt(profile, RDAP_FALLBACK_TO_WHOIS) != 0;
     m_strRdapBootstrapUrl = GetProfileString(profile, RDAP_BOOTSTRAP_URL);
@@ -142,6 +153,7 @@ QueryRequest CQueryConsole::Request(const QueryType& type) const {
     }
     request.nPhType = m_options.nPhType;
     request.bFollowReferrals = m_bFollowReferrals && !m_options.bNoFollow;
+    request.ping = m_ping;
     request.rdap.baObjectType = m_options.strObjectType.toLatin1();
     request.rdap.bJson = m_options.bJson;
     request.rdap.baBootstrap = ArgumentTextBytes(
@@ -201,6 +213,15 @@ bool CQueryConsole::event(QEvent* pEvent) {
     return QObject::event(pEvent);
 }
 
+qint64 CQueryConsole::TimeLimitMs() const {
+    qint64 nMs = qint64{m_options.nTimeoutSeconds} * 1000;
+    const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData());
+    // Each echo waits up to its time-out, and the next one goes an interval after it was sent.
+    if (!m_options.bTimeoutGiven && pType != nullptr && pType->bSendsEchoes)
+        nMs += qint64{m_ping.nCount} * (m_ping.nIntervalMs + PING_TIMEOUT_MS);
+    return nMs;
+}
+
 void CQueryConsole::Begin(std::function<void()> fnFinished) {
     m_fnFinished = std::move(fnFinished);
     const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData());
@@ -213,10 +234,14 @@ void CQueryConsole::Begin(std::function<void()> fnFinished) {
         m_baServer = request.baServer;
     m_engine.Start(*pType, request);
     m_bRunning = true;
-    if (m_engine.IsAnyQueryBusy())
-        m_timeout.start(m_options.nTimeoutSeconds * 1000);
-    else
+    if (m_engine.IsAnyQueryBusy()) {
+        // Beyond what a timer holds the ping ends by itself first.
+        const qint64 nLimitMs = TimeLimitMs();
+        if (nLimitMs <= std::numeric_limits<int>::max())
+            m_timeout.start(static_cast<int>(nLimitMs));
+    } else {
         NotifyFinished();
+    }
 }
 
 void CQueryConsole::Cancel() {
@@ -233,8 +258,8 @@ int CQueryConsole::Run() {
 
 int CQueryConsole::Finish() {
     if (m_bTimedOut) {
-        const QString strText =
-            QStringLiteral("no answer within %1 seconds; cancelled").arg(m_options.nTimeoutSeconds);
+        const QString strText = QStringLiteral("no answer within %1 seconds; cancelled")
+                                    .arg((TimeLimitMs() + 999) / 1000);
         WriteErr("wendrel-query: " + strText.toLocal8Bit() + '\n');
         m_errors.push_back({EQueryError::TimedOut, strText});
         m_nExitCode = CLI_TIMED_OUT;

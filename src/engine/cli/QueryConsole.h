@@ -71,6 +71,8 @@ private:
     void NotifyFinished();
     // The request the arguments and the defaults make.
     QueryRequest Request(const QueryType& type) const;
+    // How long the query may take: --timeout, else 60 seconds and what a ping's echoes can take.
+    qint64 TimeLimitMs() const;
 
     CCliOptions m_options;
     COutputFilter m_filter;
@@ -78,6 +80,8 @@ private:
     // What the filter made of the transcript, written in one go.
     QByteArray m_baOut;
     CIcmpLibraryLocation m_icmpLocation;
+    // The settings' count unless the command line gives one.
+    PingOptions m_ping;
     // The Finger server the window shows first, and whether Whois follows referrals.
     QString m_strFingerServer;
     bool m_bFollowReferrals = true;

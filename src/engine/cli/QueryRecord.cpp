@@ -83,9 +83,11 @@ void AddDnsFields(const QList<QByteArray>& lines, QJsonObject* pRecord) {
 // "HOST is ALIVE.", the echo lines "Reply from ADDR: time=T ms TTL=N" and the summary.
 void AddPingFields(const QList<QByteArray>& lines, QJsonObject* pRecord) {
     static const QRegularExpression echo(
-        QStringLiteral("^Reply from (\\S+): time=([0-9.]+) ms TTL=(\\d+)$"));
-    static const QRegularExpression counts(QStringLiteral(
-        "^(\\d+) packets transmitted, (\\d+) received, ([0-9.]+)% packet loss, time (\\d+) ?ms$"));
+        QStringLiteral("^Reply from (\\S+): time=([0-9.]+) ms(?: TTL=(\\d+))?$"));
+    static const QRegularExpression counts(
+        QStringLiteral("^(\\d+) packets transmitted, (\\d+) received(?:, \\+\\d+ errors)?, "
+                       "([0-9.]+)% packet loss, "
+                       "time (\\d+) ?ms$"));
     static const QRegularExpression rtt(
         QStringLiteral("^rtt min/avg/max/mdev = ([0-9.]+)/([0-9.]+)/([0-9.]+)/([0-9.]+) ms$"));
     bool bAlive = false;
@@ -99,7 +101,9 @@ void AddPingFields(const QList<QByteArray>& lines, QJsonObject* pRecord) {
             echoes.append(QJsonObject{
                 {QStringLiteral("address"), match.captured(1)},
                 {QStringLiteral("time_ms"), match.captured(2).toDouble()},
-                {QStringLiteral("ttl"), match.captured(3).toInt()},
+                // The library could not always tell the TTL.
+                {QStringLiteral("ttl"),
+                 match.hasCaptured(3) ? QJsonValue(match.captured(3).toInt()) : QJsonValue()},
             });
             continue;
         }

@@ -32,7 +32,8 @@ struct IcmpEchoReply {
     uint16_t nDataSize;    /* bytes of echoed data */
     uint8_t nTtl;          /* time to live of the reply, 0 when not known */
     uint8_t nReserved;
-    void* pData; /* the echoed data, inside the reply buffer */
+    void* pData;           /* the echoed data, inside the reply buffer */
+    uint32_t nRoundTripUs; /* the round trip in microseconds */
 };
 
 enum { ICMP_ECHO_SUCCESS = 0 };
@@ -56,8 +57,10 @@ struct Icmp6EchoReply {
     uint32_t nStatus;      /* ICMP_ECHO_SUCCESS */
     uint32_t nRoundTripMs; /* from sending the request to receiving the reply */
     uint16_t nDataSize;    /* bytes of echoed data */
-    uint16_t nReserved;
-    void* pData; /* the echoed data, inside the reply buffer */
+    uint8_t nHopLimit;     /* hop limit of the reply, 0 when not known */
+    uint8_t nReserved;
+    void* pData;           /* the echoed data, inside the reply buffer */
+    uint32_t nRoundTripUs; /* the round trip in microseconds */
 };
 
 /* Opens an ICMPv6 endpoint: an unprivileged ICMPv6 socket, or a raw one where those are not

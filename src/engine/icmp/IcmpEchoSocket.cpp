@@ -30,6 +30,22 @@ std::uint16_t Get16(const unsigned char* p) {
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
 
+// The time to live or hop limit the kernel gave with a datagram; 0 when it gave none.
+std::uint8_t ReceivedHopLimit(msghdr& message) {
+    for (cmsghdr* pHeader = CMSG_FIRSTHDR(&message); pHeader != nullptr;
+         pHeader = CMSG_NXTHDR(&message, pHeader)) {
+        const bool bTtl =
+            (pHeader->cmsg_level == IPPROTO_IP && pHeader->cmsg_type == IP_TTL) ||
+            (pHeader->cmsg_level == IPPROTO_IPV6 && pHeader->cmsg_type == IPV6_HOPLIMIT);
+        if (!bTtl || pHeader->cmsg_len < CMSG_LEN(sizeof(int)))
+            continue;
+        int nValue = 0;
+        std::memcpy(&nValue, CMSG_DATA(pHeader), sizeof nValue);
+        return static_cast<std::uint8_t>(std::clamp(nValue, 0, 255));
+    }
+    return 0;
+}
+
 } // namespace
 
 CIcmpEchoSocket::~CIcmpEchoSocket() {
@@ -49,6 +65,13 @@ bool CIcmpEchoSocket::Open(int nFamily) {
     }
     if (m_nFd < 0)
         return false;
+    // A raw IPv4 socket reads the reply's time to live in its IP header; the others are told it
+    // with each datagram. Without it the reply only lacks its TTL.
+    const int nOn = 1;
+    if (nFamily == AF_INET6)
+        ::setsockopt(m_nFd, IPPROTO_IPV6, IPV6_RECVHOPLIMIT, &nOn, sizeof nOn);
+    else if (!m_bRaw)
+        ::setsockopt(m_nFd, IPPROTO_IP, IP_RECVTTL, &nOn, sizeof nOn);
     // The kernel gives an unprivileged socket its own identifier; a raw socket sees every
     // echo of the machine and needs one that others are unlikely to use.
     std::random_device random;
@@ -153,7 +176,7 @@ bool CIcmpEchoSocket::Exchange(const sockaddr* pDest, socklen_t nDestLen, const 
                                std::uint16_t nSize, const IcmpEchoOptions* pOptions,
                                std::uint32_t nTimeoutMs, unsigned char* pDatagram,
                                std::size_t* pnLength, std::size_t* pnOffset,
-                               sockaddr_storage* pFrom, std::uint32_t* pnRoundTripMs,
+                               sockaddr_storage* pFrom, std::uint32_t* pnRoundTripUs,
                                std::uint8_t* pnTtl) {
     if (!ApplyOptions(pOptions))
         return false;
@@ -193,9 +216,16 @@ bool CIcmpEchoSocket::Exchange(const sockaddr* pDest, socklen_t nDestLen, const 
             errno = ETIMEDOUT;
             return false;
         }
-        socklen_t nFromLen = sizeof *pFrom;
-        const ssize_t n = ::recvfrom(m_nFd, pDatagram, MAX_DATAGRAM, 0,
-                                     reinterpret_cast<sockaddr*>(pFrom), &nFromLen);
+        iovec iov{pDatagram, MAX_DATAGRAM};
+        alignas(cmsghdr) unsigned char aControl[CMSG_SPACE(sizeof(int)) * 2];
+        msghdr message{};
+        message.msg_name = pFrom;
+        message.msg_namelen = sizeof *pFrom;
+        message.msg_iov = &iov;
+        message.msg_iovlen = 1;
+        message.msg_control = aControl;
+        message.msg_controllen = sizeof aControl;
+        const ssize_t n = ::recvmsg(m_nFd, &message, 0);
         if (n < 0) {
             // An unprivileged socket reports an ICMP error about its request this way.
             if (errno == EINTR || errno == EAGAIN)
@@ -210,9 +240,12 @@ bool CIcmpEchoSocket::Exchange(const sockaddr* pDest, socklen_t nDestLen, const 
         }
         if (match != EMatch::REPLY)
             continue;
+        const Clock::time_point received = Clock::now();
+        if (*pnTtl == 0)
+            *pnTtl = ReceivedHopLimit(message);
         *pnLength = static_cast<std::size_t>(n);
-        *pnRoundTripMs = static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count());
+        *pnRoundTripUs = static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(received - sent).count());
         return true;
     }
 }
@@ -222,9 +255,10 @@ void SetSender(IcmpEchoReply* pRecord, const sockaddr_storage& from, std::uint8_
     pRecord->nAddress = reinterpret_cast<const sockaddr_in*>(&from)->sin_addr.s_addr;
     pRecord->nTtl = nTtl;
 }
-void SetSender(Icmp6EchoReply* pRecord, const sockaddr_storage& from, std::uint8_t) {
+void SetSender(Icmp6EchoReply* pRecord, const sockaddr_storage& from, std::uint8_t nHopLimit) {
     std::memcpy(pRecord->aAddress, &reinterpret_cast<const sockaddr_in6*>(&from)->sin6_addr,
                 sizeof pRecord->aAddress);
+    pRecord->nHopLimit = nHopLimit;
 }
 } // namespace
 
@@ -245,8 +279,9 @@ std::uint32_t CIcmpEchoSocket::Echo(int nFamily, const sockaddr* pDest, socklen_
     Record record{};
     std::uint8_t nTtl = 0;
     if (!Exchange(pDest, nDestLen, pData, nSize, pOptions, nTimeoutMs, datagram.data(), &nLength,
-                  &nOffset, &from, &record.nRoundTripMs, &nTtl))
+                  &nOffset, &from, &record.nRoundTripUs, &nTtl))
         return 0;
+    record.nRoundTripMs = record.nRoundTripUs / 1000;
     const std::size_t nEchoed = std::min<std::size_t>(nLength - nOffset - ICMP_HEADER, nSize);
     auto* pBytes = static_cast<unsigned char*>(pReply);
     SetSender(&record, from, nTtl);

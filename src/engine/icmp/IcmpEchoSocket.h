@@ -38,11 +38,12 @@ private:
                     std::size_t* pnOffset, std::uint8_t* pnTtl) const;
     bool ApplyOptions(const IcmpEchoOptions* pOptions);
     // Sends the request and waits for its reply; the reply's datagram, the offset of its ICMP
-    // header, the sender and the round trip in the out parameters. False (errno set) otherwise.
+    // header, the sender, the round trip in microseconds and the reply's time to live (0 when
+    // not known) in the out parameters. False (errno set) otherwise.
     bool Exchange(const sockaddr* pDest, socklen_t nDestLen, const void* pData, std::uint16_t nSize,
                   const IcmpEchoOptions* pOptions, std::uint32_t nTimeoutMs,
                   unsigned char* pDatagram, std::size_t* pnLength, std::size_t* pnOffset,
-                  sockaddr_storage* pFrom, std::uint32_t* pnRoundTripMs, std::uint8_t* pnTtl);
+                  sockaddr_storage* pFrom, std::uint32_t* pnRoundTripUs, std::uint8_t* pnTtl);
 
     // Checks the arguments, exchanges the echo and stores the reply record and its data.
     template <typename Record>

@@ -179,15 +179,18 @@ std::uint32_t CIcmpHelperClient::SendEcho(const void* pAddress, const void* pDat
         Icmp6EchoReply record{};
         std::memcpy(record.aAddress, reply.aAddress, sizeof record.aAddress);
         record.nStatus = ICMP_ECHO_SUCCESS;
-        record.nRoundTripMs = reply.nRoundTripMs;
+        record.nRoundTripMs = reply.nRoundTripUs / 1000;
+        record.nRoundTripUs = reply.nRoundTripUs;
         record.nDataSize = reply.nDataSize;
+        record.nHopLimit = reply.nTtl;
         record.pData = pOut + sizeof record;
         std::memcpy(pOut, &record, sizeof record);
     } else {
         IcmpEchoReply record{};
         std::memcpy(&record.nAddress, reply.aAddress, sizeof record.nAddress);
         record.nStatus = ICMP_ECHO_SUCCESS;
-        record.nRoundTripMs = reply.nRoundTripMs;
+        record.nRoundTripMs = reply.nRoundTripUs / 1000;
+        record.nRoundTripUs = reply.nRoundTripUs;
         record.nDataSize = reply.nDataSize;
         record.nTtl = reply.nTtl;
         record.pData = pOut + sizeof record;

@@ -75,14 +75,15 @@ bool Answer(const IcmpHelperRequest& request, CIcmpEchoSocket* pSocket, int nOpe
         Icmp6EchoReply record;
         std::memcpy(&record, buffer.data(), sizeof record);
         std::memcpy(reply.aAddress, record.aAddress, sizeof record.aAddress);
-        reply.nRoundTripMs = record.nRoundTripMs;
+        reply.nRoundTripUs = record.nRoundTripUs;
         reply.nDataSize = record.nDataSize;
+        reply.nTtl = record.nHopLimit;
         nHeader = sizeof record;
     } else {
         IcmpEchoReply record;
         std::memcpy(&record, buffer.data(), sizeof record);
         std::memcpy(reply.aAddress, &record.nAddress, sizeof record.nAddress);
-        reply.nRoundTripMs = record.nRoundTripMs;
+        reply.nRoundTripUs = record.nRoundTripUs;
         reply.nDataSize = record.nDataSize;
         reply.nTtl = record.nTtl;
         nHeader = sizeof record;

@@ -14,7 +14,7 @@
 
 constexpr const char* ICMP_HELPER_NAME = "wendrel-icmp-helper";
 // Echo data of at most this many bytes, which an IPv4 datagram still holds.
-constexpr std::uint16_t ICMP_HELPER_MAX_PAYLOAD = 65500;
+constexpr std::uint16_t ICMP_HELPER_MAX_PAYLOAD = 65507;
 // No request keeps the helper waiting longer.
 constexpr std::uint32_t ICMP_HELPER_MAX_TIMEOUT_MS = 60000;
 
@@ -34,10 +34,10 @@ static_assert(sizeof(IcmpHelperRequest) == 24, "the request has no padding");
 
 struct IcmpHelperReply {
     std::int32_t nError; // 0: the reply came and its echoed data follow; else why not (errno)
-    std::uint32_t nRoundTripMs;
+    std::uint32_t nRoundTripUs;
     std::uint8_t aAddress[16]; // the replying host, as the request's address
     std::uint16_t nDataSize;   // bytes of echoed data after the record
-    std::uint8_t nTtl;
+    std::uint8_t nTtl;         // or the hop limit; 0 when not known
     std::uint8_t nReserved;
 };
 static_assert(sizeof(IcmpHelperReply) == 28, "the reply has no padding");

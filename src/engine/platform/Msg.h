@@ -27,6 +27,9 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_SOCKET_EVENT = WM_USER + 1;
 constexpr UINT WM_SOCKET_SELECT = WM_USER + 1;
 constexpr UINT WM_DNS_RESULT = WM_USER + 2;
+// The ping's host lookup has its answer; the ping's worker has outcomes to take.
+constexpr UINT WM_PING_RESOLVED = WM_USER + 3;
+constexpr UINT WM_PING_EVENT = WM_USER + 4;
 
 constexpr WORD LOWORD(LPARAM l) {
     return static_cast<WORD>(static_cast<std::uintptr_t>(l) & 0xFFFF);

@@ -7,6 +7,7 @@
 
 #include "platform/Msg.h"
 #include "query/IcmpLibraryLocation.h"
+#include "query/PingEchoes.h"
 #include "query/QueryHost.h"
 
 #include <QByteArray>
@@ -16,12 +17,14 @@ struct QueryType;
 class QObject;
 
 // What the user asked for, as bytes to send: the query text, the server (for DNS Lookup and Ping
-// the host), the Ph query type's radio button and whether Whois follows referrals.
+// the host), the Ph query type's radio button, whether Whois follows referrals and the echoes
+// of a ping.
 struct QueryRequest {
     QByteArray baQuery;
     QByteArray baServer;
     int nPhType = 0;
     bool bFollowReferrals = true;
+    PingOptions ping;
     // RDAP's own: what a handle names ("entity", "nameserver"; empty lets the text tell), the
     // answers as JSON, where the bootstrap files are, a PEM file of CA certificates trusted
     // beside the system's, and whether Whois runs where RDAP has no service.

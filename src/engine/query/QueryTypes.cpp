@@ -31,6 +31,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .pDefaultServer = nullptr,
         .bTakesPhType = false,
         .bFollowsReferrals = false,
+        .bSendsEchoes = false,
     },
     {
         .eKind = EQueryKind::Whois,
@@ -48,6 +49,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .pDefaultServer = &profile_keys::DEFAULT_WHOIS,
         .bTakesPhType = false,
         .bFollowsReferrals = true,
+        .bSendsEchoes = false,
     },
     {
         .eKind = EQueryKind::Ph,
@@ -65,6 +67,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .pDefaultServer = &profile_keys::DEFAULT_PH,
         .bTakesPhType = true,
         .bFollowsReferrals = false,
+        .bSendsEchoes = false,
     },
     {
         .eKind = EQueryKind::DnsLookup,
@@ -82,13 +85,14 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .pDefaultServer = nullptr,
         .bTakesPhType = false,
         .bFollowsReferrals = false,
+        .bSendsEchoes = false,
     },
     {
         .eKind = EQueryKind::Ping,
         .nCommandId = ID_PING,
         .pfnNewHandler = &NewPing,
         .bSocket = false,
-        .pszCancelLine = nullptr,
+        .pszCancelLine = "<*>  Ping request cancelled.\r\n\r\n",
         .pszHeaderWords = "ICMP PING to ",
         .pszRunningName = "Ping",
         .pszRunningLink = " to ",
@@ -99,6 +103,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .pDefaultServer = nullptr,
         .bTakesPhType = false,
         .bFollowsReferrals = false,
+        .bSendsEchoes = true,
     },
     {
         .eKind = EQueryKind::Rdap,
@@ -116,6 +121,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .pDefaultServer = &profile_keys::RDAP_SERVER,
         .bTakesPhType = false,
         .bFollowsReferrals = true,
+        .bSendsEchoes = false,
     },
 };
 

@@ -45,6 +45,8 @@ struct QueryType {
     bool bTakesPhType;
     // Whether the query can follow a reply's referral to another server (--no-follow).
     bool bFollowsReferrals;
+    // Whether the query sends ICMP echoes (--count, --interval, --size).
+    bool bSendsEchoes;
 };
 
 // In the order of the menu and of the command line's usage.

@@ -89,5 +89,7 @@ inline constexpr ProfileStringKey FONT_FACE_NAME{FONT_SECTION, "FaceName", "Cour
 inline constexpr const char* PING_SECTION = "Ping";
 inline constexpr ProfileStringKey ICMP_LIBRARY{PING_SECTION, "IcmpLibrary", ""};
 inline constexpr ProfileStringKey ICMP_LIBRARY_PATH{PING_SECTION, "IcmpLibraryPath", ""};
+// How many echoes a ping sends.
+inline constexpr ProfileIntKey PING_COUNT{PING_SECTION, "Count", 1};
 
 } // namespace profile_keys

@@ -34,6 +34,9 @@ void CMainFrame::OnQuery(const QueryType& type) {
     request.baQuery = m_strQuery.toUtf8();
     request.nPhType = CheckedPhType();
     FillPreferences(&request);
+    // How many echoes, as the settings file says at each ping.
+    if (type.bSendsEchoes)
+        request.ping = PingOptionsFromProfile(AfxGetProfile());
     m_engine.Start(type, request);
 }
 

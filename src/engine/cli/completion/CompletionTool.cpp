@@ -47,6 +47,9 @@ const BoundOption BOUND_OPTIONS[] = {
     {"--type", [](const QueryType& t) { return t.bTakesPhType || t.eKind == EQueryKind::Rdap; }},
     {"--no-follow", [](const QueryType& t) { return t.bFollowsReferrals; }},
     {"--bootstrap", [](const QueryType& t) { return t.eKind == EQueryKind::Rdap; }},
+    {"--count", [](const QueryType& t) { return t.bSendsEchoes; }},
+    {"--interval", [](const QueryType& t) { return t.bSendsEchoes; }},
+    {"--size", [](const QueryType& t) { return t.bSendsEchoes; }},
 };
 
 bool IsBound(const QString& strName) {
