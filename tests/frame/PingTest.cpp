@@ -222,6 +222,33 @@ TEST_F(PingTest, TheSettingsCountSendsThatManyEchoesAndASummary) {
                                     "<\\*>  Ping request cancelled\\.\r\n\r\n"));
 }
 
+TEST_F(PingTest, CancelActionStopsAPingBeforeADnsLookup) {
+    // Both wait for the resolver, which holds its answers.
+    wstest::MapHost("held.test", "10.0.0.8");
+    wstest::HoldLookups(true);
+    Type(IDC_QUERY, QStringLiteral("held.test"));
+    m_pFrame->OnQuery(QueryTypeOf(EQueryKind::DnsLookup));
+    Ping(QStringLiteral("held.test"));
+    ASSERT_TRUE(IsPinging());
+    m_pFrame->OnCommand(ID_CANCEL_ACTION);
+    EXPECT_FALSE(IsPinging());
+    EXPECT_TRUE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("ICMP PING to held\\.test, %1\r\n\r\n"
+                                                  "<\\*>  Ping request cancelled\\.\r\n\r\n$")
+                                       .arg(QString::fromLatin1(TIME_STAMP)))
+                    .match(QString::fromLatin1(Output()))
+                    .hasMatch())
+        << Output().toStdString();
+    m_pFrame->OnCommand(ID_CANCEL_ACTION);
+    EXPECT_FALSE(m_pFrame->Engine().IsBusy(QueryTypeOf(EQueryKind::DnsLookup)));
+    EXPECT_TRUE(Output().endsWith("<*>  DNS Lookup request cancelled.\r\n\r\n"));
+    // The answers that come after all are no one's.
+    wstest::HoldLookups(false);
+    EXPECT_TRUE(wstest::WaitForLookupsFinished(2, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Output().endsWith("<*>  DNS Lookup request cancelled.\r\n\r\n"));
+}
+
 TEST_F(PingTest, APingRunsAtOnceWhileALookupIsPending) {
     std::string strReason;
     if (!CanSendIcmpEcho(&strReason))

@@ -120,15 +120,13 @@ void CQueryEngine::HoldReading(bool bHold) {
 }
 
 void CQueryEngine::Cancel() {
-    // The socket query first; only when none runs, the others in the order of the table.
-    for (bool bSocket : {true, false}) {
-        for (const QueryType& type : QUERY_TYPES) {
-            if (type.bSocket == bSocket && IsBusy(type)) {
-                HandlerOf(type).Cancel();
-                return;
-            }
-        }
+    const QueryType* pFirst = nullptr;
+    for (const QueryType& type : QUERY_TYPES) {
+        if (IsBusy(type) && (pFirst == nullptr || type.nCancelRank < pFirst->nCancelRank))
+            pFirst = &type;
     }
+    if (pFirst != nullptr)
+        HandlerOf(*pFirst).Cancel();
 }
 
 // ---- enabling

@@ -28,6 +28,9 @@ struct QueryType {
     bool bSocket;
     // What Cancel Action writes when it stops this query; nullptr when it writes nothing here.
     const char* pszCancelLine;
+    // Cancel Action stops the running query of the lowest rank: the socket query, then a ping,
+    // then the lookups.
+    int nCancelRank;
     // The header's words after "<*>  Attempting ".
     const char* pszHeaderWords;
     // How the status bar names a running query of this type, and the words before its host.
