@@ -75,6 +75,9 @@ for host in $hosts; do
         "$bindir/wendrel-query" ping "$host" >"$work/ping.out" 2>"$work/ping.err" ||
         fail "an unprivileged ping of $host exited $?: $(cat "$work/ping.err")"
     grep -qxF "$host is ALIVE." "$work/ping.out" || fail "ping printed: $(cat "$work/ping.out")"
+    # The helper hands on the round trip in microseconds and the reply's TTL.
+    grep -qE "^Reply from $host: time=[0-9]+\.[0-9]{3} ms TTL=64\$" "$work/ping.out" ||
+        fail "ping printed: $(cat "$work/ping.out")"
     echo "unprivileged ping of $host through the helper: ok"
 done
 
