@@ -6,6 +6,7 @@
 # The root (build-distro/SUITE/root) is made by mmdebstrap with PACKAGE... from Debian's archive
 # and kept for the next run with the same packages; the build lives in /build inside it. The
 # source is bound in read-only, and the build and the tests run with no network but loopback.
+# The benchmarks are left out: they run on this machine's release only.
 # WENDREL_WERROR is passed on.
 set -eu
 
@@ -36,6 +37,6 @@ werror=${WENDREL_WERROR:-OFF}
     sh -euc "
         dpkg-query -W -f='$suite: Qt \${Version}, ' qt6-base-dev
         g++ --version | head -n 1
-        cmake -S /src -B /build -DWENDREL_WERROR=$werror
+        cmake -S /src -B /build -DWENDREL_WERROR=$werror -DWENDREL_BUILD_BENCH=OFF
         cmake --build /build -j $jobs
         ctest --test-dir /build --output-on-failure -j $jobs"
