@@ -246,6 +246,8 @@ private:
     CQueryEngine m_engine;
     // The input box that last had the keyboard focus, 0 before any had it.
     int m_nLastFocusBox = 0;
+    // A bar was dropped floating since the bar layout was last settled.
+    bool m_bBarDropped = false;
     // The box of a floating bar that had the focus before this window took it, until the focus
     // moves on within this window or the user clicks into a work area; 0 otherwise.
     int m_nBoxLeftForWindow = 0;

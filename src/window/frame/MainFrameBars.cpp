@@ -108,8 +108,10 @@ int CMainFrame::OnCreate() {
     m_pQueryInputBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     for (CControlBar* pBar : {static_cast<CControlBar*>(m_pToolBar),
                               static_cast<CControlBar*>(m_pStopBar), m_pQueryInputBar})
-        connect(pBar, &CControlBar::DroppedFloating, this, &CMainFrame::SettleBarLayout,
-                Qt::QueuedConnection);
+        connect(pBar, &CControlBar::DroppedFloating, this, [this] {
+            m_bBarDropped = true;
+            QMetaObject::invokeMethod(this, &CMainFrame::SettleBarLayout, Qt::QueuedConnection);
+        });
 
     // The default layout first: a stored layout that leaves out a bar leaves it there.
     DockDefaultLayout();
@@ -273,6 +275,9 @@ void CMainFrame::SettleBarLayout() {
     // here stay where they were drawn, and a resized window leaves its bars and its transcript
     // as they were. A layout in that state takes no new geometry; restoring the state just saved
     // drops the one it holds.
+    if (!m_bBarDropped)
+        return;
+    m_bBarDropped = false;
     layout()->invalidate();
     layout()->setGeometry(rect());
     if (layout()->geometry() == rect())
