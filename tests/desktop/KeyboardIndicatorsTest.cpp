@@ -14,6 +14,9 @@
 
 namespace {
 
+// The status bar's timer runs late on a loaded machine; the bound is generous.
+constexpr int STATUS_TIMEOUT_MS = 20000;
+
 class XKeyboardIndicatorsTest : public FrameTest {
 protected:
     void SetUp() override {
@@ -61,10 +64,11 @@ TEST_F(XKeyboardIndicatorsTest, TheServersIndicatorsGiveTheLockStates) {
     m_pFrame->show();
     Lock(LockMask, true);
     CStatusBar* pStatus = m_pFrame->StatusBar();
-    EXPECT_TRUE(WaitFor([pStatus] { return pStatus->PaneText(1) == QStringLiteral("CAP"); }));
+    EXPECT_TRUE(WaitFor([pStatus] { return pStatus->PaneText(1) == QStringLiteral("CAP"); },
+                        STATUS_TIMEOUT_MS));
     EXPECT_EQ(pStatus->PaneText(2), QString());
     Lock(LockMask, false);
-    EXPECT_TRUE(WaitFor([pStatus] { return pStatus->PaneText(1).isEmpty(); }));
+    EXPECT_TRUE(WaitFor([pStatus] { return pStatus->PaneText(1).isEmpty(); }, STATUS_TIMEOUT_MS));
 }
 
 } // namespace

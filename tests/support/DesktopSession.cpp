@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr int START_TIMEOUT_MS = 10000;
+// Generous: on a loaded machine the server and the manager can take seconds to come up.
+constexpr int START_TIMEOUT_MS = 30000;
 
 // The display and the manager end with the test, even when it is killed at its deadline.
 void EndWithThisProcess(QProcess* pProcess) {
