@@ -43,6 +43,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/postinst.in ${PROJECT_BINARY_DIR}
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libcap2-bin)
+# RDAP speaks HTTPS and verifies its peers against the system's certificate store.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ca-certificates)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME wendrel)
@@ -50,12 +52,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Wendrel/32 developers")
 set(CPACK_PACKAGE_CONTACT ${WENDREL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${WENDREL_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client for Finger, Whois, CCSO Ph, DNS lookup and ping")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client for Finger, Whois, RDAP, CCSO Ph, DNS lookup and ping")
 # Lines of at most 79 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "The Wendrel/32 runs a Finger query, a Whois query, a CCSO Ph query, a DNS
-lookup and an ICMP ping from one window, and writes every result into one
-read-only transcript that can be searched, copied, printed and saved as text.
+    "The Wendrel/32 runs a Finger query, a Whois query, an RDAP lookup, a CCSO Ph
+query, a DNS lookup and an ICMP ping from one window, and writes every result
+into one read-only transcript that can be searched, copied, printed and saved
+as text.
 wendrel-query runs the same queries from a terminal or a script and writes the
 transcript to standard output.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/wendrel/wendrel")
