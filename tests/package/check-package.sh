@@ -24,7 +24,7 @@ field Maintainer | grep -q '<.*@.*>' || fail "Maintainer has no address: $(field
 ! field Maintainer | grep -qi 'no-\?reply' || fail "Maintainer takes no mail: $(field Maintainer)"
 field Description | grep -q . || fail "no Description"
 depends=$(field Depends)
-for lib in libc6 libstdc++6 libidn2-0 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+for lib in libc6 libstdc++6 libidn2-0 libc-ares2 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
     case ", $depends" in
     *", $lib (>= "*) ;;
     *) fail "Depends lacks $lib with a version: $depends" ;;

@@ -8,3 +8,9 @@
 inline void PrintTo(const QString& str, std::ostream* pStream) {
     *pStream << '"' << str.toStdString() << '"';
 }
+
+#include <QByteArray>
+
+inline void PrintTo(const QByteArray& ba, std::ostream* pStream) {
+    *pStream << '"' << ba.toStdString() << '"';
+}

@@ -24,6 +24,7 @@ constexpr unsigned ID_SAVE_OPTIONS = 32791;
 // Shift+F3: the last search again, the other way.
 constexpr unsigned ID_EDIT_FIND_PREVIOUS = 32792;
 constexpr unsigned ID_RDAP_LOOKUP = 32793;
+constexpr unsigned ID_DNS_RECORDS = 32796;
 
 // The framework's standard commands.
 constexpr unsigned ID_FILE_NEW = 57600;

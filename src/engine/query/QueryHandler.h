@@ -11,6 +11,7 @@
 #include "query/QueryHost.h"
 
 #include <QByteArray>
+#include <QString>
 #include <memory>
 
 struct QueryType;
@@ -35,6 +36,13 @@ struct QueryRequest {
         QByteArray baTrustedCertificates;
         bool bFallBackToWhois = true;
     } rdap;
+    // DNS Records' own: the type asked ("MX"; empty for the report of every type), the name
+    // server ("ADDR[:PORT]", empty for the system's) and whether it is asked over TCP.
+    struct Dns {
+        QByteArray baRecordType;
+        QString strServer;
+        bool bTcp = false;
+    } dns;
 };
 
 // What the engine offers its handlers.

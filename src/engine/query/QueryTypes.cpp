@@ -11,6 +11,7 @@ std::unique_ptr<CQueryHandler> NewFingerQuery(CQueryContext& context, const Quer
 std::unique_ptr<CQueryHandler> NewWhoisQuery(CQueryContext& context, const QueryType& type);
 std::unique_ptr<CQueryHandler> NewPhQuery(CQueryContext& context, const QueryType& type);
 std::unique_ptr<CQueryHandler> NewDnsLookup(CQueryContext& context, const QueryType& type);
+std::unique_ptr<CQueryHandler> NewDnsRecords(CQueryContext& context, const QueryType& type);
 std::unique_ptr<CQueryHandler> NewPing(CQueryContext& context, const QueryType& type);
 std::unique_ptr<CQueryHandler> NewRdapLookup(CQueryContext& context, const QueryType& type);
 
@@ -33,6 +34,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .bTakesPhType = false,
         .bFollowsReferrals = false,
         .bSendsEchoes = false,
+        .bTakesRecordType = false,
     },
     {
         .eKind = EQueryKind::Whois,
@@ -52,6 +54,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .bTakesPhType = false,
         .bFollowsReferrals = true,
         .bSendsEchoes = false,
+        .bTakesRecordType = false,
     },
     {
         .eKind = EQueryKind::Ph,
@@ -71,6 +74,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .bTakesPhType = true,
         .bFollowsReferrals = false,
         .bSendsEchoes = false,
+        .bTakesRecordType = false,
     },
     {
         .eKind = EQueryKind::DnsLookup,
@@ -90,6 +94,27 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .bTakesPhType = false,
         .bFollowsReferrals = false,
         .bSendsEchoes = false,
+        .bTakesRecordType = false,
+    },
+    {
+        .eKind = EQueryKind::DnsRecords,
+        .nCommandId = ID_DNS_RECORDS,
+        .pfnNewHandler = &NewDnsRecords,
+        .bSocket = false,
+        .pszCancelLine = "<*>  DNS Records request cancelled.\r\n\r\n",
+        .nCancelRank = 2,
+        .pszHeaderWords = "DNS RECORDS (",
+        .pszRunningName = "DNS records",
+        .pszRunningLink = " of ",
+        .pszCliName = "dns",
+        .pszCliArgument = "HOST --type TYPE",
+        .bCliNeedsArgument = true,
+        .nServerBox = 0,
+        .pDefaultServer = nullptr,
+        .bTakesPhType = false,
+        .bFollowsReferrals = false,
+        .bSendsEchoes = false,
+        .bTakesRecordType = true,
     },
     {
         .eKind = EQueryKind::Ping,
@@ -109,6 +134,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .bTakesPhType = false,
         .bFollowsReferrals = false,
         .bSendsEchoes = true,
+        .bTakesRecordType = false,
     },
     {
         .eKind = EQueryKind::Rdap,
@@ -128,6 +154,7 @@ const QueryType QUERY_TYPES[QUERY_TYPE_COUNT] = {
         .bTakesPhType = false,
         .bFollowsReferrals = true,
         .bSendsEchoes = false,
+        .bTakesRecordType = false,
     },
 };
 
@@ -146,9 +173,9 @@ const QueryType& QueryTypeOf(EQueryKind eKind) {
     return QUERY_TYPES[0];
 }
 
-const QueryType* FindQueryType(const char* pszCliName) {
+const QueryType* FindQueryType(const char* pszCliName, bool bRecordType) {
     for (const QueryType& type : QUERY_TYPES) {
-        if (std::strcmp(type.pszCliName, pszCliName) == 0)
+        if (std::strcmp(type.pszCliName, pszCliName) == 0 && type.bTakesRecordType == bRecordType)
             return &type;
     }
     return nullptr;

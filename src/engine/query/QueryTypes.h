@@ -13,7 +13,7 @@
 
 struct ProfileStringKey;
 
-enum class EQueryKind { Finger, Whois, Ph, DnsLookup, Ping, Rdap };
+enum class EQueryKind { Finger, Whois, Ph, DnsLookup, DnsRecords, Ping, Rdap };
 
 // The server box of a query type whose server comes from the profile or with the request (the
 // command line's --server), never from a box.
@@ -50,10 +50,13 @@ struct QueryType {
     bool bFollowsReferrals;
     // Whether the query sends ICMP echoes (--count, --interval, --size).
     bool bSendsEchoes;
+    // Whether it asks for DNS records: the command line runs it for its name with --type TYPE,
+    // and takes --dns-server and --tcp.
+    bool bTakesRecordType;
 };
 
 // In the order of the menu and of the command line's usage.
-constexpr std::size_t QUERY_TYPE_COUNT = 6;
+constexpr std::size_t QUERY_TYPE_COUNT = 7;
 extern const QueryType QUERY_TYPES[QUERY_TYPE_COUNT];
 
 // The row's place in the table, for state kept per query type.
@@ -62,8 +65,9 @@ inline std::size_t QueryTypeIndex(const QueryType& type) {
 }
 
 const QueryType& QueryTypeOf(EQueryKind eKind);
-// The row of a command-line name, or nullptr.
-const QueryType* FindQueryType(const char* pszCliName);
+// The row of a command-line name, or nullptr; with bRecordType the row of that name that asks
+// for DNS records (dns --type).
+const QueryType* FindQueryType(const char* pszCliName, bool bRecordType = false);
 // The row whose server box is nBoxId and that has a default server, or nullptr.
 const QueryType* DefaultServerTypeOf(int nBoxId);
 

@@ -57,6 +57,9 @@ inline constexpr ProfileIntKey FOLLOW_WHOIS_REFERRALS{"Preferences", "FollowWhoi
 // cancelled. Not written back: the message at the limit names it.
 inline constexpr ProfileIntKey TRANSCRIPT_LIMIT_MB{"Preferences", "TranscriptLimitMB", 256};
 
+// The name server DNS Records asks, "ADDR[:PORT]"; empty for the system's.
+inline constexpr ProfileStringKey DNS_SERVER{"DNS", "Server", ""};
+
 inline constexpr ProfileStringKey WINDOW_POS{"Settings", "WindowPos", ""};
 
 // RDAP: where the bootstrap files are, a server that skips them (empty: none), whether Whois
