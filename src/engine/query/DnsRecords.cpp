@@ -8,7 +8,6 @@
 #include "net/DnsMessage.h"
 #include "net/DnsResolver.h"
 #include "net/IdnName.h"
-#include "platform/MessageBox.h"
 #include "query/DnsRecordLines.h"
 #include "query/QueryHandler.h"
 #include "query/QueryTypes.h"
