@@ -123,7 +123,7 @@ TEST(CliOptions, WrongOptionsKeepTheirMessages) {
         {{"dns", "--from="}, "--from needs a file name"},
         {{"whois"}, "whois needs a query"},
         {{"ping", "h", "--server", "s"}, "ping takes no --server"},
-        {{"whois", "x", "--type", "name"}, "only ph and rdap take --type"},
+        {{"whois", "x", "--type", "name"}, "only ph, dns and rdap take --type"},
         {{"ping", "h", "--count", "0"}, "--count takes a number of echoes from 1 to 100000"},
         {{"ping", "h", "--count=-2"}, "--count takes a number of echoes from 1 to 100000"},
         {{"ping", "h", "--count", "100001"}, "--count takes a number of echoes from 1 to 100000"},
@@ -138,6 +138,13 @@ TEST(CliOptions, WrongOptionsKeepTheirMessages) {
         {{"dns", "h", "--count", "2"}, "only ping takes --count"},
         {{"finger", "--interval=1"}, "only ping takes --interval"},
         {{"whois", "x", "--size", "8"}, "only ping takes --size"},
+        {{"dns", "x", "--type", "ANY"},
+         "--type takes A, AAAA, CNAME, MX, NS, SOA, TXT, CAA, SRV, PTR or all"},
+        {{"dns", "x", "--type", "MX", "--dns-server", "ns.example.test"},
+         "--dns-server takes an IPv4 or IPv6 address, with :PORT after it (an IPv6 address "
+         "then in brackets)"},
+        {{"dns", "x", "--tcp"}, "--dns-server and --tcp go with dns --type"},
+        {{"ping", "x", "--dns-server", "127.0.0.1"}, "--dns-server and --tcp go with dns --type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.astrArgs.join(' ').toStdString());

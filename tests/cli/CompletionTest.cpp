@@ -28,8 +28,11 @@ QStringList Complete(const QStringList& astrWords) {
 
 TEST(Completion, OffersTheServicesOfTheTable) {
     QStringList astrServices;
-    for (const QueryType& type : QUERY_TYPES)
-        astrServices.append(QString::fromLatin1(type.pszCliName));
+    for (const QueryType& type : QUERY_TYPES) {
+        // dns is one service with two rows, its lookup and its records.
+        if (!astrServices.contains(QString::fromLatin1(type.pszCliName)))
+            astrServices.append(QString::fromLatin1(type.pszCliName));
+    }
     EXPECT_EQ(Complete({""}), astrServices);
     // Options and their values before the service are passed over.
     EXPECT_EQ(Complete({"--timeout", "5", "--server=h", "--raw", ""}), astrServices);
@@ -50,7 +53,9 @@ TEST(Completion, OffersTheOptionsEachServiceTakes) {
           "--server"}},
         {{"dns", "--"},
          {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from",
-          "--parallel"}},
+          "--parallel", "--type", "--dns-server", "--tcp"}},
+        {{"dns", "example.test", "--type", "A"}, {"A", "AAAA"}},
+        {{"dns", "example.test", "--type", "a"}, {"all"}},
         {{"ping", "h", "--se"}, {}},
         {{"ping", "h", "--"},
          {"--help", "--version", "--raw", "--json", "--timeout", "--config", "--from", "--parallel",

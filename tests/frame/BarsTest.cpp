@@ -31,6 +31,7 @@ TEST_F(BarsTest, ToolbarsHoldTheirButtonsInOrderWithTipsPromptsAndSizes) {
         {ID_PH, "Ph Query"},
         {ID_SEPARATOR, nullptr},
         {ID_DNS_LOOKUP, "DNS Lookup"},
+        {ID_DNS_RECORDS, "DNS Records"},
         {ID_PING, "Ping"},
         {ID_RDAP_LOOKUP, "RDAP Lookup"},
         {ID_SEPARATOR, nullptr},
@@ -54,7 +55,7 @@ TEST_F(BarsTest, ToolbarsHoldTheirButtonsInOrderWithTipsPromptsAndSizes) {
         unsigned nBarID;
         const char* pszCaption;
     } bars[] = {
-        {m_pFrame->ToolBar(), actions, 19, ID_ACTIONS_TOOLBAR, "Actions"},
+        {m_pFrame->ToolBar(), actions, 20, ID_ACTIONS_TOOLBAR, "Actions"},
         {m_pFrame->StopBar(), stop, 1, ID_STOP_BAR, "Stop"},
     };
     for (const auto& bar : bars) {

@@ -2,6 +2,8 @@
 #include "cli/CliOptions.h"
 
 #include "cli/CommandLine.h"
+#include "net/DnsMessage.h"
+#include "net/DnsResolver.h"
 #include "query/PingEchoes.h"
 #include "query/QueryTypes.h"
 
@@ -90,6 +92,8 @@ QString CliUsage() {
             strUsage += QStringLiteral(" [--type %1]").arg(PhTypeNames());
         if (type.bFollowsReferrals)
             strUsage += QStringLiteral(" [--no-follow]");
+        if (type.bTakesRecordType)
+            strUsage += QStringLiteral(" [--dns-server ADDR[:PORT]] [--tcp]");
         if (bRdap)
             strUsage += QStringLiteral(" [--json] [--type %1] [--bootstrap URL]")
                             .arg(RdapTypeNames().join(QLatin1Char('|')));
@@ -124,6 +128,11 @@ QString CliUsage() {
                "                     the services that ask a server)\n"
                "  --timeout SECONDS  cancel a query after this long (default 60; for ping 60\n"
                "                     more than its echoes can take, COUNT x (INTERVAL + 2))\n"
+               "  --type TYPE        dns: the records asked: A, AAAA, CNAME, MX, NS, SOA, TXT,\n"
+               "                     CAA, SRV, PTR, or all (every type the name has)\n"
+               "  --dns-server ADDR[:PORT]  the name server dns --type asks (default: [DNS] "
+               "Server\n"
+               "                     of the settings, else the system's); --tcp asks over TCP\n"
                "  --raw              keep the CR LF line ends of the transcript\n"
                "  --config FILE      read the settings from FILE (never written)\n"
                "  -h, --help         print this help; --version prints the version\n"
@@ -144,8 +153,10 @@ QList<QCommandLineOption> CliCommandLineOptions() {
         QCommandLineOption(QStringLiteral("version")),
         QCommandLineOption(QStringLiteral("raw")),
         QCommandLineOption(QStringLiteral("no-follow")),
+        QCommandLineOption(QStringLiteral("tcp")),
         QCommandLineOption(QStringLiteral("server"), QString(), QStringLiteral("HOST")),
         QCommandLineOption(QStringLiteral("type"), QString(), QStringLiteral("TYPE")),
+        QCommandLineOption(QStringLiteral("dns-server"), QString(), QStringLiteral("ADDR")),
         QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SECONDS")),
         QCommandLineOption(QStringLiteral("count"), QString(), QStringLiteral("N")),
         QCommandLineOption(QStringLiteral("interval"), QString(), QStringLiteral("SECONDS")),
@@ -185,7 +196,32 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
     pOptions->strBootstrap = parser.value(QStringLiteral("bootstrap"));
     const QStringList astrEarly = parser.positionalArguments();
     const bool bRdap = !astrEarly.isEmpty() && astrEarly.first() == QLatin1String("rdap");
-    if (bTypeGiven && bRdap) {
+    // A service with a row that asks for records (dns) runs that row when given a type.
+    const QueryType* pRecords = astrEarly.isEmpty()
+                                    ? nullptr
+                                    : FindQueryType(astrEarly.first().toLatin1().constData(), true);
+    pOptions->bTcp = parser.isSet(QStringLiteral("tcp"));
+    if (parser.isSet(QStringLiteral("dns-server"))) {
+        pOptions->strDnsServer = parser.value(QStringLiteral("dns-server"));
+        pOptions->bDnsServerGiven = true;
+        QByteArray csv;
+        QByteArray shown;
+        if (!ParseDnsServer(pOptions->strDnsServer, &csv, &shown)) {
+            *pstrError = QStringLiteral("--dns-server takes an IPv4 or IPv6 address, with :PORT "
+                                        "after it (an IPv6 address then in brackets)");
+            return false;
+        }
+    }
+    if (bTypeGiven && pRecords != nullptr) {
+        const QString strValue = parser.value(type);
+        if (strValue != QLatin1String("all") && DnsTypeOf(strValue.toLatin1()) == 0) {
+            *pstrError = QStringLiteral(
+                "--type takes A, AAAA, CNAME, MX, NS, SOA, TXT, CAA, SRV, PTR or all");
+            return false;
+        }
+        pOptions->strRecordType = strValue;
+        pOptions->bRecordTypeGiven = true;
+    } else if (bTypeGiven && bRdap) {
         pOptions->strObjectType = parser.value(type);
         if (!RdapTypeNames().contains(pOptions->strObjectType)) {
             *pstrError = QStringLiteral("rdap's --type takes entity or nameserver");
@@ -246,7 +282,8 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         return false;
     }
     pOptions->strService = astrPositional.takeFirst();
-    const QueryType* pInfo = FindService(pOptions->strService);
+    const QueryType* pInfo =
+        pOptions->bRecordTypeGiven ? pRecords : FindService(pOptions->strService);
     if (pInfo == nullptr) {
         *pstrError = QStringLiteral("unknown service %1").arg(pOptions->strService);
         return false;
@@ -274,8 +311,12 @@ bool ParseCliOptions(const QStringList& astrArgs, CCliOptions* pOptions, QString
         *pstrError = QStringLiteral("only whois and rdap take --no-follow");
         return false;
     }
-    if (bTypeGiven && !pInfo->bTakesPhType && !bRdap) {
-        *pstrError = QStringLiteral("only ph and rdap take --type");
+    if (bTypeGiven && !pInfo->bTakesPhType && !pInfo->bTakesRecordType && !bRdap) {
+        *pstrError = QStringLiteral("only ph, dns and rdap take --type");
+        return false;
+    }
+    if ((pOptions->bDnsServerGiven || pOptions->bTcp) && !pInfo->bTakesRecordType) {
+        *pstrError = QStringLiteral("--dns-server and --tcp go with dns --type");
         return false;
     }
     if (bBootstrapGiven && !bRdap) {

@@ -5,6 +5,7 @@
 //   wendrel-query whois QUERY... [--server HOST] [--no-follow] ...
 //   wendrel-query ph QUERY... [--server HOST] [--type name|email|phone|command] ...
 //   wendrel-query dns HOST... ...
+//   wendrel-query dns HOST... --type TYPE [--dns-server ADDR[:PORT]] [--tcp] ...
 //   wendrel-query ping HOST... [--count N] [--interval SECONDS] [--size BYTES] ...
 //   wendrel-query rdap QUERY... [--server URL] [--no-follow] [--json] [--type entity|nameserver]
 //                      [--bootstrap URL] ...
@@ -39,6 +40,13 @@ struct CCliOptions {
     // whois: ask the first server only, whatever the settings say about referrals; rdap: ask
     // the registry only, not the registrar it links to.
     bool bNoFollow = false;
+    // dns --type: the records asked ("MX", or "all" for every type), the name server to ask in
+    // place of the settings' or the system's, and whether it is asked over TCP.
+    QString strRecordType;
+    bool bRecordTypeGiven = false;
+    QString strDnsServer;
+    bool bDnsServerGiven = false;
+    bool bTcp = false;
     // rdap: what a handle names ("entity", "nameserver"; empty lets the text tell), the answers'
     // JSON instead of their text, and where the bootstrap files are (empty: the settings' place).
     QString strObjectType;

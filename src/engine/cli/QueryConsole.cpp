@@ -77,6 +77,7 @@ void CQueryConsole::LoadDefaults(const CProfile& profile) {
     if (m_options.nPingCount > 0)
         m_ping.nCount = m_options.nPingCount;
     m_bFollowReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS) != 0;
+    m_strDnsServer = GetProfileString(profile, DNS_SERVER);
     m_bRdapFallbackToWhois = GetProfileInt(profile, RDAP_FALLBACK_TO_WHOIS) != 0;
     m_strRdapBootstrapUrl = GetProfileString(profile, RDAP_BOOTSTRAP_URL);
     m_strRdapTrustedCertificates = GetProfileString(profile, RDAP_TRUSTED_CERTIFICATES);
@@ -160,6 +161,12 @@ QueryRequest CQueryConsole::Request(const QueryType& type) const {
         m_options.strBootstrap.isEmpty() ? m_strRdapBootstrapUrl : m_options.strBootstrap);
     request.rdap.baTrustedCertificates = QFile::encodeName(m_strRdapTrustedCertificates);
     request.rdap.bFallBackToWhois = m_bRdapFallbackToWhois;
+    if (type.bTakesRecordType) {
+        if (m_options.strRecordType != QLatin1String("all"))
+            request.dns.baRecordType = m_options.strRecordType.toLatin1();
+        request.dns.strServer = m_options.bDnsServerGiven ? m_options.strDnsServer : m_strDnsServer;
+        request.dns.bTcp = m_options.bTcp;
+    }
     return request;
 }
 
@@ -224,7 +231,8 @@ qint64 CQueryConsole::TimeLimitMs() const {
 
 void CQueryConsole::Begin(std::function<void()> fnFinished) {
     m_fnFinished = std::move(fnFinished);
-    const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData());
+    const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData(),
+                                            m_options.bRecordTypeGiven);
     if (pType == nullptr)
         pType = &QUERY_TYPES[0];
     m_started = QDateTime::currentDateTimeUtc();

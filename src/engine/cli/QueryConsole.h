@@ -85,6 +85,8 @@ private:
     // The Finger server the window shows first, and whether Whois follows referrals.
     QString m_strFingerServer;
     bool m_bFollowReferrals = true;
+    // The name server of DNS Records from the settings ([DNS] Server); --dns-server wins.
+    QString m_strDnsServer;
     // RDAP's settings: Whois where it has no service, the bootstrap files' place, a PEM file of
     // CA certificates trusted beside the system's.
     bool m_bRdapFallbackToWhois = true;

@@ -227,6 +227,18 @@ void Brace(QPainter& p, double x, double dTop, double dBottom, double dDir) {
     p.drawPath(brace);
 }
 
+void DrawDnsRecords(QPainter& p) {
+    // A card of records: each row a coloured type tag and its data.
+    Shape(p, RoundRect(2.5, 3.5, 19, 17, 1.5), PAPER);
+    const QColor tags[] = {GREEN, BLUE, GOLD};
+    for (int i = 0; i < 3; ++i) {
+        const double y = 7.5 + 4.5 * i;
+        Shape(p, RoundRect(4.5, y - 1.5, 5, 3, 0.8), tags[i], 0.8);
+        p.setPen(InkPen(1.2, SLATE));
+        p.drawLine(QPointF(11.5, y), QPointF(19.5, y));
+    }
+}
+
 void DrawRdapLookup(QPainter& p) {
     // A registration record in braces, fetched over a locked line.
     Shape(p, RoundRect(2.5, 3.5, 17, 15, 1.5), PAPER);
@@ -394,9 +406,9 @@ void DrawContextHelp(QPainter& p) {
 using DrawFn = void (*)(QPainter&);
 
 const DrawFn TOOLBAR_IMAGES[TOOLBAR_IMAGE_COUNT] = {
-    DrawFinger,     DrawWhois,       DrawPh,          DrawDnsLookup,   DrawPing,
-    DrawRdapLookup, DrawClearWindow, DrawRemoveEntry, DrawPreferences, DrawFind,
-    DrawPrint,      DrawFont,        DrawWinSockInfo, DrawAbout,       DrawContextHelp,
+    DrawFinger,     DrawWhois,       DrawPh,          DrawDnsLookup,   DrawDnsRecords, DrawPing,
+    DrawRdapLookup, DrawClearWindow, DrawRemoveEntry, DrawPreferences, DrawFind,       DrawPrint,
+    DrawFont,       DrawWinSockInfo, DrawAbout,       DrawContextHelp,
 };
 
 // ---- the Stop animation

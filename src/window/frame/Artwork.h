@@ -7,7 +7,7 @@
 #include <QIcon>
 #include <QImage>
 
-constexpr int TOOLBAR_IMAGE_COUNT = 15; // in the order of the Actions toolbar's buttons
+constexpr int TOOLBAR_IMAGE_COUNT = 16; // in the order of the Actions toolbar's buttons
 constexpr int STOP_FRAME_COUNT = 8;     // frame 0 is the resting image
 constexpr int ARTWORK_GRID = 24;
 

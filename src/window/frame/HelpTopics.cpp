@@ -28,6 +28,7 @@ const CommandTopic COMMAND_TOPICS[] = {
     {ID_WHOIS, "whois"},
     {ID_PH, "ph"},
     {ID_DNS_LOOKUP, "dns-lookup"},
+    {ID_DNS_RECORDS, "dns-records"},
     {ID_PING, "ping"},
     {ID_RDAP_LOOKUP, "rdap-lookup"},
     {ID_CANCEL_ACTION, "cancel-action"},

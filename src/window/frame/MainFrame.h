@@ -134,6 +134,8 @@ public:
     BOOL m_bClearScreen = FALSE;
     // Whois asks the server a reply refers to, as Debian's whois does.
     BOOL m_bFollowWhoisReferrals = TRUE;
+    // The name server DNS Records asks ([DNS] Server, set by hand); the system's when empty.
+    QString m_strDnsServer;
     // RDAP: Whois runs where it has no service; the bootstrap files' place and a PEM file of
     // CA certificates trusted beside the system's, read from the profile and not written back.
     BOOL m_bRdapFallbackToWhois = TRUE;

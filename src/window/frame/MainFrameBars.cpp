@@ -22,12 +22,12 @@
 
 namespace {
 
-// The Actions toolbar: 15 buttons in four groups.
+// The Actions toolbar: 16 buttons in four groups.
 const unsigned ACTIONS_BUTTONS[] = {
-    ID_FINGER,      ID_WHOIS,        ID_PH,        ID_SEPARATOR,    ID_DNS_LOOKUP,
-    ID_PING,        ID_RDAP_LOOKUP,  ID_SEPARATOR, ID_CLEAR_WINDOW, ID_REMOVE_ENTRY,
-    ID_PREFERENCES, ID_SEPARATOR,    ID_EDIT_FIND, ID_FILE_PRINT,   ID_CHOOSE_FONT,
-    ID_SEPARATOR,   ID_WINSOCK_INFO, ID_APP_ABOUT, ID_CONTEXT_HELP,
+    ID_FINGER,       ID_WHOIS,       ID_PH,           ID_SEPARATOR, ID_DNS_LOOKUP,
+    ID_DNS_RECORDS,  ID_PING,        ID_RDAP_LOOKUP,  ID_SEPARATOR, ID_CLEAR_WINDOW,
+    ID_REMOVE_ENTRY, ID_PREFERENCES, ID_SEPARATOR,    ID_EDIT_FIND, ID_FILE_PRINT,
+    ID_CHOOSE_FONT,  ID_SEPARATOR,   ID_WINSOCK_INFO, ID_APP_ABOUT, ID_CONTEXT_HELP,
 };
 const unsigned STOP_BUTTONS[] = {ID_CANCEL_ACTION};
 const unsigned INDICATORS[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
@@ -42,6 +42,7 @@ const ButtonTip BUTTON_TIPS[] = {
     {ID_WHOIS, "Whois Query"},
     {ID_PH, "Ph Query"},
     {ID_DNS_LOOKUP, "DNS Lookup"},
+    {ID_DNS_RECORDS, "DNS Records"},
     {ID_PING, "Ping"},
     {ID_RDAP_LOOKUP, "RDAP Lookup"},
     {ID_CLEAR_WINDOW, "Clear Window"},

@@ -45,6 +45,7 @@ void CMainFrame::FillPreferences(QueryRequest* pRequest) const {
     pRequest->rdap.bFallBackToWhois = m_bRdapFallbackToWhois != FALSE;
     pRequest->rdap.baBootstrap = m_strRdapBootstrapUrl.toUtf8();
     pRequest->rdap.baTrustedCertificates = QFile::encodeName(m_strRdapTrustedCertificates);
+    pRequest->dns.strServer = m_strDnsServer;
 }
 
 QueryRequest CMainFrame::RequestFor(const QueryType& type, const QByteArray& baQuery) {

@@ -74,6 +74,7 @@ void CMainFrame::LoadHistoryAndPreferences() {
     m_bRememberWindow = GetProfileInt(profile, REMEMBER_WINDOW);
     m_bRememberToolbar = GetProfileInt(profile, REMEMBER_TOOLBAR);
     m_bFollowWhoisReferrals = GetProfileInt(profile, FOLLOW_WHOIS_REFERRALS);
+    m_strDnsServer = GetProfileString(profile, DNS_SERVER);
     m_bRdapFallbackToWhois = GetProfileInt(profile, RDAP_FALLBACK_TO_WHOIS);
     // Read, not written back: changed in the file itself.
     m_strRdapBootstrapUrl = GetProfileString(profile, RDAP_BOOTSTRAP_URL);

@@ -34,6 +34,8 @@ const MenuItemTemplate MAIN_MENU[] = {
     {"&Action", "&Ph", nullptr, ID_PH, "Perform a Ph Query"},
     {"&Action", "&DNS Lookup", nullptr, ID_DNS_LOOKUP,
      "Perform a Domain Name Server Lookup on a machine"},
+    {"&Action", "DNS R&ecords", nullptr, ID_DNS_RECORDS,
+     "Ask a name server for every record of a name, or the names of an address"},
     {"&Action", "P&ing", nullptr, ID_PING, "ICMP Ping a Host"},
     {"&Action", "&RDAP Lookup", nullptr, ID_RDAP_LOOKUP,
      "Look up the registration of a domain, network or AS number with RDAP"},

@@ -4,6 +4,7 @@
 // fall behind them: wendrel-completion TEMPLATE OUTPUT
 
 #include "cli/CliOptions.h"
+#include "net/DnsMessage.h"
 #include "query/QueryTypes.h"
 
 #include <QFile>
@@ -31,9 +32,20 @@ QString LongNames(bool bTakingValues, const char* pszSeparator) {
 QString Services(bool (*pfnWanted)(const QueryType&)) {
     QStringList astrNames;
     for (const QueryType& type : QUERY_TYPES) {
-        if (pfnWanted(type))
+        // dns is one service, whether it looks up addresses or asks for records.
+        if (pfnWanted(type) && !astrNames.contains(QLatin1String(type.pszCliName)))
             astrNames.append(QLatin1String(type.pszCliName));
     }
+    return astrNames.join(QLatin1Char(' '));
+}
+
+// What dns --type takes.
+QString RecordTypes() {
+    QStringList astrNames;
+    for (quint16 nType : {DNS_TYPE_A, DNS_TYPE_AAAA, DNS_TYPE_CNAME, DNS_TYPE_MX, DNS_TYPE_NS,
+                          DNS_TYPE_SOA, DNS_TYPE_TXT, DNS_TYPE_CAA, DNS_TYPE_SRV, DNS_TYPE_PTR})
+        astrNames.append(QLatin1String(DnsTypeName(nType)));
+    astrNames.append(QStringLiteral("all"));
     return astrNames.join(QLatin1Char(' '));
 }
 
@@ -44,7 +56,12 @@ struct BoundOption {
 };
 const BoundOption BOUND_OPTIONS[] = {
     {"--server", [](const QueryType& t) { return t.nServerBox != 0; }},
-    {"--type", [](const QueryType& t) { return t.bTakesPhType || t.eKind == EQueryKind::Rdap; }},
+    {"--type",
+     [](const QueryType& t) {
+         return t.bTakesPhType || t.bTakesRecordType || t.eKind == EQueryKind::Rdap;
+     }},
+    {"--dns-server", [](const QueryType& t) { return t.bTakesRecordType; }},
+    {"--tcp", [](const QueryType& t) { return t.bTakesRecordType; }},
     {"--no-follow", [](const QueryType& t) { return t.bFollowsReferrals; }},
     {"--bootstrap", [](const QueryType& t) { return t.eKind == EQueryKind::Rdap; }},
     {"--count", [](const QueryType& t) { return t.bSendsEchoes; }},
@@ -113,6 +130,9 @@ int main(int argc, char** argv) {
          Services([](const QueryType& t) { return t.nServerBox == 0 && t.bCliNeedsArgument; })},
         {"@PH_TYPES@", astrPhTypes.join(QLatin1Char(' '))},
         {"@RDAP_TYPES@", QStringLiteral("entity nameserver")},
+        {"@RECORD_TYPES@", RecordTypes()},
+        {"@RECORD_SERVICES@",
+         Services([](const QueryType& t) { return t.bTakesRecordType; }).replace(' ', '|')},
         {"@VALUE_OPTIONS@", LongNames(true, " | ")},
         {"@COMMON_OPTIONS@", astrCommon.join(QLatin1Char(' '))},
     };
