@@ -25,13 +25,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <net/if.h>
 #include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -227,6 +233,77 @@ int WindowMemoryChild(int nLines) {
 // down: a name lookup can then reach no name server, only /etc/hosts.
 bool IsolateNetwork() {
     return ::unshare(CLONE_NEWNET) == 0;
+}
+
+// Brings up the loopback interface of the network this process is in (a new one has it down).
+bool LoopbackUp() {
+    const int nFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq req{};
+    std::strncpy(req.ifr_name, "lo", IFNAMSIZ - 1);
+    bool bUp = nFd >= 0 && ::ioctl(nFd, SIOCGIFFLAGS, &req) == 0;
+    if (bUp) {
+        req.ifr_flags |= IFF_UP;
+        bUp = ::ioctl(nFd, SIOCSIFFLAGS, &req) == 0;
+    }
+    if (nFd >= 0)
+        ::close(nFd);
+    return bUp;
+}
+
+// `wendrel-query dns --type MX` and `host -t MX` (bind9-host) asking one dnsmasq on loopback for
+// the same name: each a fresh process, so start-up counts for both.
+SRow DnsRecordsRow(int nRepeats) {
+    SRow row{"`wendrel-query dns example.test --type MX` / `host -t MX` of the same name, the same "
+             "dnsmasq on loopback",
+             {},
+             "<= 3.0",
+             false};
+    const QString strHost = QStandardPaths::findExecutable(QStringLiteral("host"));
+    const QString strDnsmasq = QStandardPaths::findExecutable(
+        QStringLiteral("dnsmasq"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (strHost.isEmpty() || strDnsmasq.isEmpty()) {
+        row.astrCell[0] = "no host (bind9-host) or dnsmasq (dnsmasq-base)";
+        return row;
+    }
+    if (!LoopbackUp()) {
+        row.astrCell[0] = "loopback not up";
+        return row;
+    }
+    const QString strPort = QStringLiteral("53531");
+    QProcess dnsmasq;
+    dnsmasq.start(strDnsmasq,
+                  {QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=/dev/null"),
+                   QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"),
+                   QStringLiteral("--pid-file="), QStringLiteral("--bind-interfaces"),
+                   QStringLiteral("--listen-address=127.0.0.1"),
+                   QStringLiteral("--port=") + strPort, QStringLiteral("--local=/test/"),
+                   QStringLiteral("--mx-host=example.test,mx.example.test,10")});
+    if (!dnsmasq.waitForStarted(5000)) {
+        row.astrCell[0] = "dnsmasq did not start";
+        return row;
+    }
+    // Ready when it answers.
+    for (int i = 0;
+         i < 100 &&
+         !RunChild(strHost, {QStringLiteral("-t"), QStringLiteral("MX"), QStringLiteral("-p"),
+                             strPort, QStringLiteral("example.test"), QStringLiteral("127.0.0.1")})
+              .bOk;
+         ++i)
+        QThread::msleep(20);
+    const auto times =
+        Compare(QueryExe(),
+                {QStringLiteral("dns"), QStringLiteral("example.test"), QStringLiteral("--type"),
+                 QStringLiteral("MX"), QStringLiteral("--dns-server"),
+                 QStringLiteral("127.0.0.1:") + strPort},
+                strHost,
+                {QStringLiteral("-t"), QStringLiteral("MX"), QStringLiteral("-p"), strPort,
+                 QStringLiteral("example.test"), QStringLiteral("127.0.0.1")},
+                nRepeats);
+    row.astrCell[0] = Ratio(times) + Format(" (%.1f ms / ", times.first * 1000) +
+                      Format("%.1f ms)", times.second * 1000);
+    dnsmasq.terminate();
+    dnsmasq.waitForFinished(3000);
+    return row;
 }
 
 void PrintTable(const std::vector<SRow>& rows) {
@@ -446,6 +523,7 @@ int main(int argc, char** argv) {
                     "-",
                     false});
     rows.push_back(NetworkStartupRow(nRepeats));
+    rows.push_back(DnsRecordsRow(nRepeats));
     rows.push_back(peak);
     PrintTable(rows);
     WSACleanup();
