@@ -44,6 +44,14 @@ TEST(DnsRecordsProgram, OneTypeOrEveryTypeFromTheServerGiven) {
                                  "example.test mail is handled by 10 mx.example.test. (TTL 300)\n"
                                  "DNSSEC: not validated\n");
     }
+    // Several names in one call, each with its own header, in the order given.
+    const ProgramResult two = Query(
+        {"dns", "zone.test", "example.test", "--type", "A", "--dns-server", server.Address()});
+    EXPECT_EQ(two.nExitCode, 0);
+    const qsizetype nFirst = two.out.indexOf("zone.test has address 192.0.2.53");
+    const qsizetype nSecond = two.out.indexOf("example.test has address 192.0.2.10");
+    EXPECT_TRUE(nFirst >= 0 && nSecond > nFirst) << two.out.toStdString();
+    EXPECT_EQ(two.out.count("<*>  Attempting DNS RECORDS (A) on "), 2);
     const ProgramResult report =
         Query({"dns", "192.0.2.10", "--type=all", "--dns-server=" + server.Address()});
     EXPECT_EQ(report.nExitCode, 0);

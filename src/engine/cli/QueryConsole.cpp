@@ -231,8 +231,8 @@ qint64 CQueryConsole::TimeLimitMs() const {
 
 void CQueryConsole::Begin(std::function<void()> fnFinished) {
     m_fnFinished = std::move(fnFinished);
-    const QueryType* pType = FindQueryType(m_options.strService.toLatin1().constData(),
-                                            m_options.bRecordTypeGiven);
+    const QueryType* pType =
+        FindQueryType(m_options.strService.toLatin1().constData(), m_options.bRecordTypeGiven);
     if (pType == nullptr)
         pType = &QUERY_TYPES[0];
     m_started = QDateTime::currentDateTimeUtc();
