@@ -152,14 +152,14 @@ bool CDnsResolver::Open(const DnsServerChoice& choice, QString* pstrError) {
 
 void CDnsResolver::Close() {
     ++m_nSerial;
-    m_onReply = nullptr;
+    m_fnOnReply = nullptr;
     if (m_pChannel != nullptr) {
         ares_channel channel = ChannelOf(m_pChannel);
         // The callbacks ares_destroy makes find the serial moved on.
         m_pChannel = nullptr;
         ares_destroy(channel);
     }
-    for (auto& [nSocket, watch] : m_watches) {
+    for (auto& [nSocket, watch] : m_mapWatches) {
         for (QSocketNotifier* pNotifier : {watch.pRead, watch.pWrite}) {
             if (pNotifier != nullptr) {
                 pNotifier->setEnabled(false);
@@ -167,14 +167,14 @@ void CDnsResolver::Close() {
             }
         }
     }
-    m_watches.clear();
+    m_mapWatches.clear();
     m_pTimer->stop();
 }
 
 void CDnsResolver::Ask(const QByteArray& query, std::function<void(const DnsReply&)> onReply) {
     if (m_pChannel == nullptr)
         return;
-    m_onReply = std::move(onReply);
+    m_fnOnReply = std::move(onReply);
     auto* pQuestion = new Question{this, ++m_nSerial};
     ares_send(ChannelOf(m_pChannel), reinterpret_cast<const unsigned char*>(query.constData()),
               static_cast<int>(query.size()), &CDnsResolver::OnAnswer, pQuestion);
@@ -212,10 +212,10 @@ void CDnsResolver::OnAnswer(void* pArg, int nStatus, int, unsigned char* pAnswer
     QMetaObject::invokeMethod(
         pResolver,
         [pResolver, nSerial, reply] {
-            if (nSerial != pResolver->m_nSerial || !pResolver->m_onReply)
+            if (nSerial != pResolver->m_nSerial || !pResolver->m_fnOnReply)
                 return;
             const std::function<void(const DnsReply&)> onReply =
-                std::exchange(pResolver->m_onReply, nullptr);
+                std::exchange(pResolver->m_fnOnReply, nullptr);
             onReply(reply);
         },
         Qt::QueuedConnection);
@@ -226,7 +226,7 @@ void CDnsResolver::OnSocketState(void* pData, int nSocket, int bRead, int bWrite
 }
 
 void CDnsResolver::SocketState(int nSocket, bool bRead, bool bWrite) {
-    Watch& watch = m_watches[nSocket];
+    Watch& watch = m_mapWatches[nSocket];
     const auto Set = [this, nSocket](QSocketNotifier*& pNotifier, QSocketNotifier::Type eType,
                                      bool bWanted) {
         if (bWanted && pNotifier == nullptr) {
@@ -249,7 +249,7 @@ void CDnsResolver::SocketState(int nSocket, bool bRead, bool bWrite) {
     Set(watch.pRead, QSocketNotifier::Read, bRead);
     Set(watch.pWrite, QSocketNotifier::Write, bWrite);
     if (watch.pRead == nullptr && watch.pWrite == nullptr)
-        m_watches.erase(nSocket);
+        m_mapWatches.erase(nSocket);
 }
 
 void CDnsResolver::Process(int nRead, int nWrite) {

@@ -69,9 +69,9 @@ private:
         QSocketNotifier* pWrite = nullptr;
     };
     void* m_pChannel = nullptr; // ares_channel
-    std::map<int, Watch> m_watches;
+    std::map<int, Watch> m_mapWatches;
     QTimer* m_pTimer;
-    std::function<void(const DnsReply&)> m_onReply;
+    std::function<void(const DnsReply&)> m_fnOnReply;
     // Tells a callback from an earlier question (or from ares_destroy) from the running one's.
     unsigned m_nSerial = 0;
     QByteArray m_baServersShown;

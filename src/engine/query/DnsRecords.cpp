@@ -56,28 +56,28 @@ public:
         m_context.WriteRequestHeader(m_type, target);
 
         m_bWroteLine = false;
-        m_shown.clear();
+        m_abaShown.clear();
         m_bAnySeen = false;
         m_bAnswered = false;
         m_bValidated = true;
-        m_types.clear();
-        const bool bAddress = DnsReverseName(host, &m_name);
+        m_anTypes.clear();
+        const bool bAddress = DnsReverseName(host, &m_baName);
         if (!bAddress) {
             QByteArray ascii;
             if (!HostNameToAscii(host, &ascii) || BuildDnsQuery(ascii, DNS_TYPE_A, 0).isEmpty()) {
                 End(host + " is not a legal name", false);
                 return;
             }
-            m_name = ascii;
-            if (m_name.size() > 1 && m_name.endsWith('.'))
-                m_name.chop(1);
+            m_baName = ascii;
+            if (m_baName.size() > 1 && m_baName.endsWith('.'))
+                m_baName.chop(1);
         }
         if (nType != 0)
-            m_types.append(nType);
+            m_anTypes.append(nType);
         else if (bAddress)
-            m_types.append(DNS_TYPE_PTR);
+            m_anTypes.append(DNS_TYPE_PTR);
         else
-            m_types.append(QList<quint16>(std::begin(REPORT_TYPES), std::end(REPORT_TYPES)));
+            m_anTypes.append(QList<quint16>(std::begin(REPORT_TYPES), std::end(REPORT_TYPES)));
         m_bReport = nType == 0 && !bAddress;
 
         QString strError;
@@ -105,8 +105,8 @@ public:
 
 private:
     void AskNext() {
-        const quint16 nType = m_types.first();
-        m_resolver.Ask(BuildDnsQuery(m_name, nType, 0),
+        const quint16 nType = m_anTypes.first();
+        m_resolver.Ask(BuildDnsQuery(m_baName, nType, 0),
                        [this, nType](const DnsReply& reply) { OnReply(nType, reply); });
     }
 
@@ -140,33 +140,33 @@ private:
             const bool bDenied = answer.nRcode == DNS_RCODE_NXDOMAIN;
             if (bDenied)
                 Seen(answer);
-            End(DnsRcodeLine(m_name, answer.nRcode), false);
+            End(DnsRcodeLine(m_baName, answer.nRcode), false);
             return;
         }
         Seen(answer);
         m_bAnswered = true;
-        const QList<DnsRecord> records = DnsChainRecords(m_name, nType, answer.records);
+        const QList<DnsRecord> records = DnsChainRecords(m_baName, nType, answer.records);
         bool bHasType = false;
         for (const DnsRecord& record : records) {
             bHasType = bHasType || record.nType == nType;
             const QByteArray line = DnsRecordLine(record);
             // The report shows an alias once, not again for every type asked after it.
-            if (m_shown.contains(line))
+            if (m_abaShown.contains(line))
                 continue;
-            m_shown.insert(line);
-            m_records.append(record);
+            m_abaShown.insert(line);
+            m_aRecords.append(record);
             WriteLine(line);
         }
         if (!bHasType && !m_bReport)
-            WriteLine(DnsNoRecordLine(DnsChainEnd(m_name, answer.records), nType));
+            WriteLine(DnsNoRecordLine(DnsChainEnd(m_baName, answer.records), nType));
 
-        m_types.removeFirst();
-        if (!m_types.isEmpty()) {
+        m_anTypes.removeFirst();
+        if (!m_anTypes.isEmpty()) {
             AskNext();
             return;
         }
-        if (m_bReport && m_shown.isEmpty())
-            WriteLine(m_name + " has no record of the types asked");
+        if (m_bReport && m_abaShown.isEmpty())
+            WriteLine(m_baName + " has no record of the types asked");
         End(QByteArray(), true);
     }
 
@@ -196,12 +196,12 @@ private:
 
     CDnsResolver m_resolver;
     // The name asked (ASCII form, or an address's reverse name) and the types still to ask.
-    QByteArray m_name;
-    QList<quint16> m_types;
+    QByteArray m_baName;
+    QList<quint16> m_anTypes;
     bool m_bReport = false;
     // What the query has shown so far: its lines and the records they came from.
-    QSet<QByteArray> m_shown;
-    QList<DnsRecord> m_records;
+    QSet<QByteArray> m_abaShown;
+    QList<DnsRecord> m_aRecords;
     bool m_bWroteLine = false;
     // Whether any answer came back, whether one said NOERROR, and whether each had AD set.
     bool m_bAnySeen = false;
