@@ -8,6 +8,9 @@
 #include "support/QStringPrinter.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,6 +59,34 @@ TEST(DnsRecordsProgram, OneTypeOrEveryTypeFromTheServerGiven) {
         Query({"dns", "192.0.2.10", "--type=all", "--dns-server=" + server.Address()});
     EXPECT_EQ(report.nExitCode, 0);
     EXPECT_EQ(Lines(report).count("domain name pointer"), 2) << report.out.toStdString();
+}
+
+TEST(DnsRecordsProgram, JsonHasEachRecordWithTypeTtlAndData) {
+    CDnsmasqServer server;
+    if (!server.IsReady())
+        GTEST_SKIP() << server.Reason().toStdString();
+    const ProgramResult result = Query({"dns", "www.example.test", "nosuch.example.test", "--type",
+                                        "MX", "--dns-server", server.Address(), "--json"});
+    const QList<QByteArray> lines = result.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << result.out.toStdString();
+    const QJsonObject found = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(found.value("status").toString(), "ok");
+    EXPECT_EQ(found.value("server").toString(), server.Address());
+    EXPECT_EQ(found.value("dnssec").toString(), "not-validated");
+    const QJsonArray records = found.value("records").toArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].toObject(), (QJsonObject{{"name", "www.example.test"},
+                                                  {"type", "CNAME"},
+                                                  {"ttl", 300},
+                                                  {"data", "web.example.test."}}));
+    EXPECT_EQ(records[2].toObject(), (QJsonObject{{"name", "example.test"},
+                                                  {"type", "MX"},
+                                                  {"ttl", 300},
+                                                  {"data", "10 mx.example.test."}}));
+    const QJsonObject missing = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(missing.value("status").toString(), "not-found");
+    EXPECT_EQ(missing.value("error").toString(), "Host nosuch.example.test not found: 3(NXDOMAIN)");
+    EXPECT_TRUE(missing.value("records").toArray().isEmpty());
 }
 
 TEST(DnsRecordsProgram, TheSettingsFileNamesTheServer) {

@@ -240,6 +240,9 @@ void CQueryConsole::Begin(std::function<void()> fnFinished) {
     // The lookups ask the system's resolver, not a server of their own.
     if (pType->nServerBox != 0)
         m_baServer = request.baServer;
+    // DNS Records asks the name server it was given, or the system's.
+    if (pType->bTakesRecordType)
+        m_baServer = request.dns.strServer.toUtf8();
     m_engine.Start(*pType, request);
     m_bRunning = true;
     if (m_engine.IsAnyQueryBusy()) {

@@ -58,6 +58,46 @@ QList<QByteArray> ReplyLines(const QByteArray& transcript, QStringList* pastrHea
     return lines;
 }
 
+// DNS Records' lines, "OWNER PHRASE DATA (TTL N)" in the words of host, and its DNSSEC line.
+void AddDnsRecordFields(const QList<QByteArray>& lines, QJsonObject* pRecord) {
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\S+) (has address|has IPv6 address|is an alias for|mail is handled by|name server|"
+        "domain name pointer|descriptive text|has (\\S+) record) (.*) \\(TTL (\\d+)\\)$"));
+    static const struct {
+        const char* pszPhrase;
+        const char* pszType;
+    } PHRASES[] = {{"has address", "A"},         {"has IPv6 address", "AAAA"},
+                   {"is an alias for", "CNAME"}, {"mail is handled by", "MX"},
+                   {"name server", "NS"},        {"domain name pointer", "PTR"},
+                   {"descriptive text", "TXT"}};
+    QJsonArray records;
+    QJsonValue dnssec;
+    for (const QByteArray& line : lines) {
+        if (line == "DNSSEC: validated by the resolver")
+            dnssec = QStringLiteral("validated");
+        else if (line == "DNSSEC: not validated")
+            dnssec = QStringLiteral("not-validated");
+        const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
+        if (!match.hasMatch())
+            continue;
+        QString strType = match.captured(3);
+        for (const auto& phrase : PHRASES) {
+            if (match.captured(2) == QLatin1String(phrase.pszPhrase))
+                strType = QLatin1String(phrase.pszType);
+        }
+        records.append(QJsonObject{
+            {QStringLiteral("name"), match.captured(1)},
+            {QStringLiteral("type"), strType},
+            {QStringLiteral("ttl"), match.captured(5).toLongLong()},
+            {QStringLiteral("data"), match.captured(4)},
+        });
+    }
+    if (!records.isEmpty() || !dnssec.isNull()) {
+        pRecord->insert(QStringLiteral("records"), records);
+        pRecord->insert(QStringLiteral("dnssec"), dnssec);
+    }
+}
+
 // "Host NAME has IP address A" and "... has IPv6 address A", a line each.
 void AddDnsFields(const QList<QByteArray>& lines, QJsonObject* pRecord) {
     static const QRegularExpression pattern(
@@ -78,6 +118,7 @@ void AddDnsFields(const QList<QByteArray>& lines, QJsonObject* pRecord) {
     }
     pRecord->insert(QStringLiteral("name"), strName.isEmpty() ? QJsonValue() : strName);
     pRecord->insert(QStringLiteral("addresses"), addresses);
+    AddDnsRecordFields(lines, pRecord);
 }
 
 // "HOST is ALIVE.", the echo lines "Reply from ADDR: time=T ms TTL=N" and the summary.
@@ -165,8 +206,14 @@ void AddRdapFields(QList<QByteArray>* pLines, QJsonObject* pRecord) {
 // A query that ended with its answer that nothing was found, as against one that failed.
 bool SaysNotFound(const QString& strService, const QList<QByteArray>& lines,
                   const std::vector<QByteArray>& notes) {
-    if (strService == QLatin1String("dns"))
+    if (strService == QLatin1String("dns")) {
+        // DNS Records words a name that is not there as host does.
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("Host ") && line.endsWith(" not found: 3(NXDOMAIN)"))
+                return true;
+        }
         return lines.contains("DNS lookup failure.");
+    }
     if (strService == QLatin1String("ping"))
         return !lines.isEmpty() && lines.back().endsWith(" - Unable to resolve host.");
     for (const QByteArray& note : notes) {
@@ -203,8 +250,11 @@ QJsonValue ErrorText(const QueryRecordInput& input, const QList<QByteArray>& lin
     }
     if (!input.notes.empty())
         return QString::fromUtf8(input.notes.back());
-    if (!lines.isEmpty())
-        return QString::fromUtf8(lines.back());
+    // The result line; DNS Records' DNSSEC line comes after it.
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!lines[i].startsWith("DNSSEC: "))
+            return QString::fromUtf8(lines[i]);
+    }
     return QJsonValue();
 }
 } // namespace
