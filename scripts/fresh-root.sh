@@ -59,6 +59,9 @@ enter_root() {
     offline=$2
     shift 2
     mount --make-rprivate /
+    # The root is a mount of its own, as / is on a machine: programs that change the
+    # propagation of / (unshare -m) need one.
+    mount --bind "$root" "$root"
     mount -t tmpfs -o nosuid,mode=0755,size=16m dev "$root/dev"
     # The devices programs expect; a terminal comes from a devpts of this namespace's own.
     for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do

@@ -16,6 +16,8 @@ set -eu
 }
 suite=$1
 shift
+# mount is on every Debian machine, but not in the small root mmdebstrap makes.
+set -- mount "$@"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 area=$source_dir/build-distro/$suite
 root=$area/root
