@@ -235,14 +235,17 @@ TEST_F(JsonTest, JsonToolAndJqReadEveryLine) {
         const char* pszProgram;
         QStringList astrArgs;
     } readers[] = {
-        {"python3", {"-m", "json.tool", "--json-lines", strFile}},
-        {"jq", {"-c", ".", strFile}},
+        // On standard input: Python 3.13's json.tool closes a named file before it reads the
+        // lines of --json-lines.
+        {"python3", {"-m", "json.tool", "--json-lines"}},
+        {"jq", {"-c", "."}},
     };
     for (const auto& reader : readers) {
         SCOPED_TRACE(reader.pszProgram);
         if (QStandardPaths::findExecutable(QLatin1String(reader.pszProgram)).isEmpty())
             GTEST_SKIP() << reader.pszProgram << " is not installed";
         QProcess process;
+        process.setStandardInputFile(strFile);
         process.start(QLatin1String(reader.pszProgram), reader.astrArgs);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
