@@ -10,6 +10,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -24,8 +25,23 @@ TEST(WindowDescriptorsTest, ClosedOnesAreDevNullWhileTheWindowRuns) {
         while ((DescriptorOf(pid, 0).isEmpty() || DescriptorOf(pid, 2).isEmpty()) &&
                !deadline.hasExpired())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        // Qt's own descriptors are open once the window is up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Qt's own descriptors are open once its event loop has its wake-up descriptor: that is
+        // what took a closed 0 or 2 before.
+        // Only once the child runs the program: before exec it holds the test's own descriptors.
+        const auto hasWakeUp = [&] {
+            char szExe[4096];
+            const std::string strExe = "/proc/" + std::to_string(pid) + "/exe";
+            const ssize_t nExe = ::readlink(strExe.c_str(), szExe, sizeof szExe);
+            if (nExe <= 0 || !QByteArray(szExe, nExe).endsWith("/wendrel"))
+                return false;
+            for (int nFd = 3; nFd < 64; ++nFd) {
+                if (DescriptorOf(pid, nFd).startsWith("anon_inode:[eventfd]"))
+                    return true;
+            }
+            return false;
+        };
+        while (!hasWakeUp() && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         baIn = DescriptorOf(pid, 0);
         baOut = DescriptorOf(pid, 1);
         baErr = DescriptorOf(pid, 2);

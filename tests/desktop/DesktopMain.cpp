@@ -5,8 +5,8 @@
 // stands in for the shared one of tests/support, which the linker then leaves out.
 
 #include "DesktopFixture.h"
-#include "net/WinSock.h"
 #include "support/DesktopSession.h"
+#include "support/TestRun.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -28,9 +28,8 @@ const QString& DesktopSkipReason() {
 
 int main(int argc, char** argv) {
     QTemporaryDir configDir;
-    if (!configDir.isValid())
+    if (!UsePrivateFolder(configDir, "XDG_CONFIG_HOME"))
         return 2;
-    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
 
     CDesktopSession session;
@@ -44,11 +43,7 @@ int main(int argc, char** argv) {
     int nResult = 0;
     {
         QApplication app(argc, argv);
-        WSADATA wsaData{};
-        const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
-        nResult = RUN_ALL_TESTS();
-        if (bStarted)
-            WSACleanup();
+        nResult = RunAllTestsWithSockets();
     }
     session.Stop();
     return nResult;

@@ -4,7 +4,7 @@
 // layer started. This file's main() stands in for the shared one of tests/support, which the
 // linker then leaves out.
 
-#include "net/WinSock.h"
+#include "support/TestRun.h"
 #include "support/WsTestSeam.h"
 
 #include <QApplication>
@@ -14,9 +14,8 @@
 
 int main(int argc, char** argv) {
     QTemporaryDir configDir;
-    if (!configDir.isValid())
+    if (!UsePrivateFolder(configDir, "XDG_CONFIG_HOME"))
         return 2;
-    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
     const QString strScreens = configDir.filePath(QStringLiteral("screens.json"));
     QFile screens(strScreens);
     if (!screens.open(QIODevice::WriteOnly) ||
@@ -31,10 +30,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     wstest::SetHostsFileOnly(true);
-    WSADATA wsaData{};
-    const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
-    const int nResult = RUN_ALL_TESTS();
-    if (bStarted)
-        WSACleanup();
-    return nResult;
+    return RunAllTestsWithSockets();
 }

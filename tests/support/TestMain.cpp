@@ -2,7 +2,7 @@
 // Shared main() of the test programs: an offscreen application, private configuration and cache
 // folders and the socket layer started for the whole run.
 
-#include "net/WinSock.h"
+#include "support/TestRun.h"
 #include "support/WsTestSeam.h"
 
 #include <QApplication>
@@ -14,14 +14,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir configDir;
-    if (!configDir.isValid())
+    if (!UsePrivateFolder(configDir, "XDG_CONFIG_HOME"))
         return 2;
-    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
     // What the programs cache (the RDAP bootstrap files) stays out of the user's own cache.
     QTemporaryDir cacheDir;
-    if (!cacheDir.isValid())
+    if (!UsePrivateFolder(cacheDir, "XDG_CACHE_HOME"))
         return 2;
-    qputenv("XDG_CACHE_HOME", cacheDir.path().toLocal8Bit());
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
@@ -29,10 +27,5 @@ int main(int argc, char** argv) {
     // No test asks the machine's name server: a name it has not mapped is only found in
     // /etc/hosts.
     wstest::SetHostsFileOnly(true);
-    WSADATA wsaData{};
-    const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
-    const int nResult = RUN_ALL_TESTS();
-    if (bStarted)
-        WSACleanup();
-    return nResult;
+    return RunAllTestsWithSockets();
 }

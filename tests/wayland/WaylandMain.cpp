@@ -5,7 +5,7 @@
 // of tests/support, which the linker then leaves out.
 
 #include "WaylandFixture.h"
-#include "net/WinSock.h"
+#include "support/TestRun.h"
 #include "support/WaylandSession.h"
 
 #include <QApplication>
@@ -38,9 +38,8 @@ const QString& WaylandSkipReason() {
 
 int main(int argc, char** argv) {
     QTemporaryDir configDir;
-    if (!configDir.isValid())
+    if (!UsePrivateFolder(configDir, "XDG_CONFIG_HOME"))
         return 2;
-    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
     // Listing the tests needs no compositor (asked before the test framework takes its options).
     const bool bListOnly = ListsTestsOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
@@ -61,11 +60,7 @@ int main(int argc, char** argv) {
     int nResult = 0;
     {
         QApplication app(argc, argv);
-        WSADATA wsaData{};
-        const bool bStarted = WSAStartup(0x0101, &wsaData) == 0;
-        nResult = RUN_ALL_TESTS();
-        if (bStarted)
-            WSACleanup();
+        nResult = RunAllTestsWithSockets();
     }
     session.Stop();
     return nResult;
